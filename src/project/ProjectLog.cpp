@@ -1,12 +1,14 @@
 #include "ProjectLog.h"
 
+#include "link/NumericConversions.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
 namespace vextor {
 
 QString logActionLine(const QDateTime& when, const QString& action, const QString& path) {
-    const QLocale locale = QLocale::system();
+    const QLocale locale = dateTimeFormats();
     // Qt's long time format carries the time zone; the log shows the clock time alone.
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
