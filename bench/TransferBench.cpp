@@ -1,20 +1,26 @@
 // Times the link's exchanges and the long transfers against vextor-sim holding every frame for its
 // time on a 9600-baud 8N1 line, and sets each beside its floor: the bytes of every request and
 // reply on that line plus the pauses the transfer itself demands. The live monitor's cycle is set
-// beside the same floor.
+// beside the same floor. The Modbus identification is set beside its floor and beside libmodbus's
+// client doing the same read on the same line (when vextor-modbus-libmodbus was built).
+//   vextor-bench [--modbus-only]
 #include "config/ConfigImage.h"
 #include "config/ConfigTransfer.h"
 #include "events/EventReader.h"
+#include "link/ControllerMemory.h"
 #include "link/Hooks.h"
+#include "link/ModbusMaster.h"
 #include "link/PosixSerialPort.h"
 #include "link/TransferProgress.h"
 #include "link/ZarnetCommands.h"
 #include "monitor/Poller.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -97,10 +103,99 @@ Figure transfer(const char* what, ZarnetLink& link, PauseCounter& pauses, const 
     return {what, elapsed, lineMs(bytes) + double(pauses.paused)};
 }
 
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The identification read over Modbus RTU at 9600 baud 8N1: our master, then libmodbus's client, on
+// one simulator switched to Modbus; the floor is the line time of the request and its reply.
+void modbusIdentification() {
+    constexpr int kRounds = 4;
+    constexpr int kRepeats = 10;
+    constexpr uint8_t kAddress = 1;
+    constexpr uint8_t kParams9600N1 = 1; // 9600 baud, 10 bits a byte
+    Sim sim({"--wire-speed", "9600", "--reply-delay-ms", "0", "--event-interval", "0", "--modbus-address",
+             QString::number(kAddress)});
+    if (sim.port.isEmpty()) {
+        std::fprintf(stderr, "vextor-sim did not start\n");
+        return;
+    }
+    {
+        PosixSerialPort port(PortRole::Zarnet);
+        if (port.open(sim.port, LineSettings{}) != PortOk)
+            return;
+        ZarnetLink link(&port);
+        link.DeviceAddress = 1;
+        const uint8_t mark = kSwitchToModbus;
+        if (!WriteMemory(link, &mark, kProtocolSelectorAddress, 1) || !ResetDevice(link)) {
+            std::fprintf(stderr, "the switch to Modbus failed\n");
+            return;
+        }
+    }
+    const auto request = modbusIdentifyRequest(kAddress);
+    const double floor = lineMs(request.size() + 2 + kIdentityReplyLength);
+    const QString client = QStringLiteral(VEXTOR_BIN_DIR "/vextor-modbus-libmodbus");
+    const bool withLibmodbus = QFileInfo(client).isExecutable();
+    // The two clients take turns, a round each, so that a change of load falls on both alike.
+    std::vector<double> ours, theirs;
+    for (int round = 0; round < kRounds; ++round) {
+        {
+            PosixSerialPort port(PortRole::Modbus);
+            if (port.open(sim.port, modbusLineSettings(kParams9600N1)) != PortOk)
+                return;
+            ModbusMaster master(&port);
+            for (int i = 0; i < kRepeats; ++i) {
+                uint8_t reply[256] = {};
+                uint8_t length = 0;
+                // In fractions of a millisecond, as the other client measures.
+                const auto t0 = std::chrono::steady_clock::now();
+                const bool ok =
+                    master.ModbusExchange(request.data(), uint8_t(request.size()), reply, length) &&
+                    modbusIdentityFromReply(reply, length);
+                if (ok)
+                    ours.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                            .count());
+                else
+                    std::fprintf(stderr, "Modbus identify %d failed (error %u)\n", i + 1, master.LastError);
+            }
+        }
+        if (!withLibmodbus)
+            continue;
+        QProcess run;
+        run.start(client, {sim.port, QString::number(kAddress), QString::number(kRepeats)});
+        run.waitForFinished(60000);
+        const QString out = QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+        for (const QString& field : out.split(' '))
+            if (field.startsWith(QStringLiteral("times_ms=")))
+                for (const QString& t : field.mid(9).split(',', Qt::SkipEmptyParts))
+                    theirs.push_back(t.toDouble());
+        if (run.exitCode() != 0)
+            std::fprintf(stderr, "vextor-modbus-libmodbus failed: %s\n",
+                         run.readAllStandardError().constData());
+    }
+    print({"Modbus identify (ours)", median(ours), floor});
+    if (!withLibmodbus) {
+        std::printf("%-34s (not built: libmodbus was not found)\n", "Modbus identify (libmodbus)");
+        return;
+    }
+    if (theirs.empty())
+        return;
+    print({"Modbus identify (libmodbus)", median(theirs), floor});
+    std::printf("%-34s %+6.1f%%\n", "ours against libmodbus", (median(ours) / median(theirs) - 1.0) * 100.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--modbus-only"))) {
+        modbusIdentification();
+        return 0;
+    }
     Sim sim({"--wire-speed", "9600", "--reply-delay-ms", "0", "--events", "682", "--event-interval", "0"});
     if (sim.port.isEmpty()) {
         std::fprintf(stderr, "vextor-sim did not start\n");
@@ -153,5 +248,7 @@ int main(int argc, char** argv) {
               [](const Figure& a, const Figure& b) { return a.elapsedMs < b.elapsedMs; });
     print(cycles[cycles.size() / 2]);
     setClock(nullptr);
+    std::printf("\n");
+    modbusIdentification();
     return 0;
 }
