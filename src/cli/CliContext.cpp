@@ -4,6 +4,7 @@
 
 #include "link/AddressLimits.h"
 #include "link/Hooks.h"
+#include "link/LineQuiet.h"
 #include "link/NumericConversions.h"
 #include "link/ZarnetCommands.h"
 
@@ -252,6 +253,26 @@ bool CliContext::connect() {
     return true;
 }
 
+int CliContext::explainLineFailure(int rc) {
+    if (rc == ExitOk || rc == ExitUsage)
+        return rc;
+    for (const SerialPort* port :
+         {static_cast<const SerialPort*>(&zarnetPort), static_cast<const SerialPort*>(&modbusPort)}) {
+        if (!port->peerClosed())
+            continue;
+        const std::optional<NetworkAddress> a = parseNetworkPort(portPath);
+        fail(QStringLiteral("the device server closed the connection (%1: host %2, port %3)")
+                 .arg(portPath, a ? QString::fromUtf8(a->host) : QString(),
+                      a ? QString::fromLatin1(a->service) : QString()));
+        return ExitPort;
+    }
+    const QString trouble =
+        lineTroubleText(link.lateReplyMs, link.stats.foreignFrames + modbus.foreignFrames > 0);
+    if (!trouble.isEmpty())
+        fail(trouble);
+    return rc;
+}
+
 void CliContext::startTrace() {
     trace = std::make_unique<FrameTap>(
         [](const LinkFrame& frame) { std::fprintf(stderr, "%s\n", frameLine(frame).toUtf8().constData()); });
@@ -260,11 +281,13 @@ void CliContext::startTrace() {
 }
 
 void CliContext::printStats() const {
-    std::fprintf(stderr, "exchanges=%llu failed=%llu bytes_out=%llu bytes_in=%llu elapsed_ms=%lld\n",
+    std::fprintf(stderr,
+                 "exchanges=%llu failed=%llu bytes_out=%llu bytes_in=%llu dropped=%llu elapsed_ms=%lld\n",
                  static_cast<unsigned long long>(link.stats.exchanges),
                  static_cast<unsigned long long>(link.stats.failures),
                  static_cast<unsigned long long>(link.stats.bytesOut),
                  static_cast<unsigned long long>(link.stats.bytesIn),
+                 static_cast<unsigned long long>(link.stats.droppedFrames + modbus.droppedFrames),
                  static_cast<long long>(systemClock().nowMs() - startMs));
 }
 

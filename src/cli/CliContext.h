@@ -72,6 +72,10 @@ struct CliContext {
     // when asked. Prints the failure.
     bool connect();
     void printStats() const;
+    // After a command that failed on the line: says what about the line explains it (a controller
+    // that answers after the time-out, another master, a device server that closed the connection)
+    // and returns the exit code to give (a closed connection is a port that cannot be used).
+    int explainLineFailure(int rc);
     // Attaches the tap that writes each frame's line to stderr.
     void startTrace();
 };

@@ -98,6 +98,12 @@ int scan(CliContext& ctx, QStringList& args) {
                             "(a controller slower than the --timeout of %2 ms, or two on one address)")
                  .arg(scan.strayReplies())
                  .arg(options.timeouts.constant));
+    if (scan.lateReplies() > 0)
+        fail(
+            QStringLiteral("%1 late replies were dropped: a controller answered after the --timeout of %2 ms "
+                           "and is not listed; raise --timeout to find it")
+                .arg(scan.lateReplies())
+                .arg(options.timeouts.constant));
     if (scan.found().empty()) {
         fail(QStringLiteral("no controller answered at %1 on %2").arg(range, ctx.portPath));
         return ExitNoAnswer;

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
                 if (args[i] != QLatin1String(c.name))
                     continue;
                 args.removeAt(i);
-                const int rc = c.run(ctx, args);
+                const int rc = ctx.explainLineFailure(c.run(ctx, args));
                 if (ctx.stats)
                     ctx.printStats();
                 ctx.zarnetPort.close();

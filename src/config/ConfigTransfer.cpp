@@ -148,6 +148,7 @@ bool readConfiguration(ZarnetLink& link, ConfigImage& image, TransferProgress& p
     const auto& plan = configurationReadPlan();
     const int stepCount = static_cast<int>(plan.size());
     bool transferFailed = false;
+    const uint64_t foreignBefore = link.stats.foreignFrames;
     progress.begin(QString::fromUtf8(texts::kReadTitle), kProgressMaximum);
 
     for (int i = 0; i < stepCount; ++i) {
@@ -186,7 +187,9 @@ bool readConfiguration(ZarnetLink& link, ConfigImage& image, TransferProgress& p
     if (observer)
         observer->selectFirstRows();
     progress.end();
-    return !transferFailed;
+    // With another master on the line a reply of its may have stood in for ours: nothing read is
+    // vouched for.
+    return !transferFailed && !link.otherMasterSince(foreignBefore);
 }
 
 static bool writeSection(ZarnetLink& link, const ConfigImage& image, WriteSection section,
@@ -213,6 +216,7 @@ bool writeConfiguration(ZarnetLink& link, const ConfigImage& image, TransferProg
     const auto& plan = configurationWritePlan();
     const int stepCount = static_cast<int>(plan.size());
     bool transferFailed = false;
+    const uint64_t foreignBefore = link.stats.foreignFrames;
     progress.begin(QString::fromUtf8(texts::kWriteTitle), kProgressMaximum);
     for (int i = 0; i < stepCount; ++i) {
         const WriteStep& step = plan[i];
@@ -226,7 +230,7 @@ bool writeConfiguration(ZarnetLink& link, const ConfigImage& image, TransferProg
             break;
     }
     progress.end();
-    return !transferFailed;
+    return !transferFailed && !link.otherMasterSince(foreignBefore);
 }
 
 std::vector<MemoryRange> writtenRangesNotInFile() {

@@ -600,6 +600,7 @@ void DeviceConsole::stopScan() {
 void DeviceConsole::endScan(bool offer) {
     lastFound_ = scan_->found();
     lastStray_ = scan_->strayReplies();
+    lastLate_ = scan_->lateReplies();
     const bool stopped = scanStop_->load();
     scan_.reset();
     scanStop_.reset();
@@ -611,9 +612,12 @@ void DeviceConsole::endScan(bool offer) {
         if (scanFinished)
             scanFinished();
     } else if (!stopped) {
-        dialogs_.message(lastStray_ > 0 ? t::kNothingFound + QLatin1Char('\n') + t::kStrayReplies +
-                                              QString::number(lastStray_)
-                                        : t::kNothingFound);
+        QString text = t::kNothingFound;
+        if (lastStray_ > 0)
+            text += QLatin1Char('\n') + t::kStrayReplies + QString::number(lastStray_);
+        if (lastLate_ > 0)
+            text += QLatin1Char('\n') + t::kLateReplies + QString::number(lastLate_);
+        dialogs_.message(text);
     }
 }
 

@@ -203,6 +203,7 @@ private:
     bool scanQuiet_ = false; // the window closed during the search
     std::vector<FoundController> lastFound_;
     int lastStray_ = 0;
+    int lastLate_ = 0;
 
     DirectTarget target() const;
     void changed();

@@ -118,6 +118,8 @@ inline const QString kFoundPick = QStringLiteral("Выбрать");
 inline const QString kFoundCancel = QStringLiteral("Отмена");
 inline const QString kNothingFound = QStringLiteral("Приборы не найдены");
 inline const QString kStrayReplies = QStringLiteral("Ответов с чужого адреса: ");
+// Replies that came after their address's wait had ended: a controller slower than the search allows.
+inline const QString kLateReplies = QStringLiteral("Ответов после тайм-аута: ");
 inline const QString kFoundAddress = QStringLiteral("Адрес ");
 inline const QString kFoundType = QStringLiteral("прибор типа ");
 inline const QString kFoundConfig = QStringLiteral(", конфигурация вер. ");

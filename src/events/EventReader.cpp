@@ -44,6 +44,7 @@ EventReadResult readEventLog(ZarnetLink& link, const QString& path, EventReadPac
     }
 
     const bool task = pacing == EventReadPacing::ProjectTask;
+    const uint64_t foreignBefore = link.stats.foreignFrames;
     progress.begin(eventReadTitle(pacing), kEventSlotCount);
     int shownRepeats = -1;
     auto showRepeats = [&](int repeats) {
@@ -144,7 +145,15 @@ EventReadResult readEventLog(ZarnetLink& link, const QString& path, EventReadPac
         }
     }
 
-    if (result.status == EventReadStatus::FileError || result.recordsRead == 0 || result.abandoned) {
+    // With another master on the line a reply of its may have stood in for ours: no record is
+    // vouched for, and the old file stays.
+    if (result.status != EventReadStatus::FileError && result.recordsRead > 0 &&
+        link.otherMasterSince(foreignBefore)) {
+        result.status = EventReadStatus::GaveUp;
+        result.otherMaster = true;
+    }
+    if (result.status == EventReadStatus::FileError || result.recordsRead == 0 || result.abandoned ||
+        result.otherMaster) {
         file.cancel();
     } else if (!file.commit()) {
         // A full disk or a file-size limit shows here at the latest: the old file stays.

@@ -45,6 +45,7 @@ struct EventReadResult {
     bool fileReplaced = false; // the target file now holds exactly the records read: show it
     bool stopped = false;      // ended early on request (GaveUp); the records before are kept
     bool abandoned = false;    // ended early on abandonRequested (GaveUp); nothing was kept
+    bool otherMaster = false;  // frames of another master came during the read (GaveUp); nothing was kept
     QString errorText;         // the file layer's reason (FileError)
 
     bool ok() const { return status == EventReadStatus::Complete; }

@@ -1,5 +1,7 @@
 #include "DeviceTasks.h"
 
+#include "link/LineQuiet.h"
+
 #include "TaskTexts.h"
 #include "config/ConfigTransfer.h"
 #include "events/EventReader.h"
@@ -421,6 +423,7 @@ void DeviceTasks::taskReset() {
 }
 
 void DeviceTasks::taskReadConfig(const LineAccess& access) {
+    foreignBefore_ = link_.stats.foreignFrames;
     // A lost reply to the version read is no outdated configuration: asking to overwrite the
     // controller's configuration on it could destroy a good one. The read fails as any lost reply
     // does, and may be asked for again.
@@ -467,10 +470,11 @@ void DeviceTasks::taskReadConfig(const LineAccess& access) {
         readModbus = ModbusSettings{image_.MB_Address, image_.MB_Params};
     if (hooks.configurationRead)
         hooks.configurationRead(ok);
-    dialogs_.message(ok ? t::kConfigRead : t::kConfigReadError);
+    dialogs_.message(ok ? t::kConfigRead : withLineTrouble(t::kConfigReadError));
 }
 
 void DeviceTasks::taskWriteConfig(const LineAccess& access) {
+    foreignBefore_ = link_.stats.foreignFrames;
     if (!settleModbusSettings())
         return;
     bool ok = false;
@@ -497,7 +501,7 @@ void DeviceTasks::taskWriteConfig(const LineAccess& access) {
             log_->addLine(logActionLine(project_.now(), t::kLogWriteStopped, markedDeviceName()));
         return;
     }
-    dialogs_.message(ok ? t::kConfigWritten : t::kConfigWriteError);
+    dialogs_.message(ok ? t::kConfigWritten : withLineTrouble(t::kConfigWriteError));
 }
 
 bool DeviceTasks::settleModbusSettings() {
@@ -534,6 +538,13 @@ bool DeviceTasks::settleModbusSettings() {
     return false;
 }
 
+QString DeviceTasks::withLineTrouble(const QString& failure) const {
+    // A controller that answers after the time-out, or another master on the line, explains the
+    // failure better than the failure itself.
+    const QString trouble = lineTroubleText(link_.lateReplyMs, link_.stats.foreignFrames != foreignBefore_);
+    return trouble.isEmpty() ? failure : failure + QLatin1Char('\n') + trouble;
+}
+
 QString DeviceTasks::markedDeviceName() const {
     const auto d = project_.markedDevice();
     return d ? project_.model.record(*d).Name : QString();
@@ -545,6 +556,7 @@ void DeviceTasks::tellTransfer(bool running) {
 }
 
 void DeviceTasks::taskReadEvents(const LineAccess& access, events::EventReadMode mode) {
+    foreignBefore_ = link_.stats.foreignFrames;
     const auto d = project_.markedDevice();
     if (!d || !hasFile(project_.model.record(*d), d->kind, FileRole::Events)) {
         dialogs_.message(t::kEventsReadError);
@@ -576,7 +588,7 @@ void DeviceTasks::taskReadEvents(const LineAccess& access, events::EventReadMode
             log_->addLine(logActionLine(project_.now(), t::kLogFileSaved, path));
         break;
     case events::EventReadStatus::GaveUp:
-        dialogs_.message(t::kEventsReadError);
+        dialogs_.message(withLineTrouble(t::kEventsReadError));
         break;
     case events::EventReadStatus::FileError:
         dialogs_.message(t::kEventsReadError + QLatin1Char('\n') + result.errorText);

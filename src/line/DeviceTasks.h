@@ -131,6 +131,7 @@ private:
     UserDialogs& dialogs_;
     TransferProgress& progress_;
     ProjectLog* log_;
+    uint64_t foreignBefore_ = 0; // the link's foreign frames when the running transfer began
     bool timerOn_ = false;
 
     void setTimer(bool on);
@@ -145,6 +146,7 @@ private:
     bool settleModbusSettings();
     void setMarkedProtocol(uint8_t protocol);
     QString markedDeviceName() const;
+    QString withLineTrouble(const QString& failure) const;
 
     JobStep taskSwitchToZarnet();
     void taskReset();

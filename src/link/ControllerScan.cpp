@@ -19,14 +19,13 @@ ControllerScan::ControllerScan(ScanOptions options) : options_(options), next_(o
 
 ControllerScan::Probe ControllerScan::probe(ZarnetLink& link, uint8_t address, FoundController& found) {
     link.DeviceAddress = address;
-    const uint64_t bytesBefore = link.stats.bytesIn;
     uint8_t type = 0, build = 0;
     uint16_t version = 0;
     if (GetDeviceVersion(link, 0, type, version, build)) {
         found = FoundController{address, type, version, build, std::nullopt};
         return Probe::Found;
     }
-    if (link.stats.bytesIn == bytesBefore)
+    if (link.replyBytes() == 0)
         return Probe::Silent;
     // A whole frame with a good CRC from someone else: the reply check stops at the address, so the
     // frame is still as it came.
@@ -55,6 +54,7 @@ void ControllerScan::step(ZarnetLink& link, int count, const std::function<bool(
     if (!port || finished())
         return;
     const uint8_t linkAddress = link.DeviceAddress;
+    const uint64_t droppedBefore = link.stats.droppedFrames;
     const ReadTimeouts usual = port->timeouts();
     port->setTimeouts(options_.timeouts);
     for (int n = 0; !finished() && (count <= 0 || n < count); ++n) {
@@ -80,6 +80,7 @@ void ControllerScan::step(ZarnetLink& link, int count, const std::function<bool(
     }
     port->setTimeouts(usual);
     link.DeviceAddress = linkAddress;
+    late_ += static_cast<int>(link.stats.droppedFrames - droppedBefore);
 }
 
 } // namespace vextor

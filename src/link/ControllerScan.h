@@ -68,6 +68,9 @@ public:
     const std::vector<FoundController>& found() const { return found_; }
     // Replies that came from another address than the one asked.
     int strayReplies() const { return stray_; }
+    // Frames that came after their probe had given up, dropped before the next probe went out (a
+    // controller slower than the time-out): it is not listed, and a longer time-out would find it.
+    int lateReplies() const { return late_; }
     const ScanOptions& options() const { return options_; }
 
     // After each address asked (the progress), and for each controller found, as it happens.
@@ -83,6 +86,7 @@ private:
     int next_;
     std::vector<FoundController> found_;
     int stray_ = 0;
+    int late_ = 0;
 };
 
 } // namespace vextor

@@ -32,6 +32,9 @@ QString verdictInWords(const LinkFrame& frame) {
     case FrameVerdict::NoReply:
         text = link_texts::kVerdictNoReply;
         break;
+    case FrameVerdict::Extra:
+        text = link_texts::kVerdictExtra;
+        break;
     }
     QString words = QString::fromUtf8(text);
     if (frame.scrambled)

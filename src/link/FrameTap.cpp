@@ -95,6 +95,8 @@ const char* modbusFunctionName(uint8_t function) {
 QString frameCommandText(const LinkFrame& frame) {
     if (frame.command)
         return QString::fromLatin1(frame.command);
+    if (frame.verdict == FrameVerdict::Extra)
+        return QStringLiteral("-");
     return QStringLiteral("0x") +
            QString::number(frame.code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
 }
@@ -121,6 +123,9 @@ QString frameVerdictText(const LinkFrame& frame) {
         break;
     case FrameVerdict::NoReply:
         text = QStringLiteral("no reply");
+        break;
+    case FrameVerdict::Extra:
+        text = QStringLiteral("extra frame");
         break;
     }
     if (frame.scrambled)

@@ -23,6 +23,7 @@ enum class FrameVerdict : uint8_t {
     Short,     // fewer bytes than its length says, and then silence
     BadLength, // a device-protocol length byte no reply can have (0, or past the frame buffer)
     NoReply,
+    Extra, // a frame that answers no request of ours (a late reply, another master's), dropped
 };
 
 struct LinkFrame {
@@ -60,7 +61,8 @@ private:
 const char* zarnetCommandName(const uint8_t* payload, size_t count);
 const char* modbusFunctionName(uint8_t function);
 
-// The command name of a frame, "0x" and the code for one without a name.
+// The command name of a frame, "0x" and the code for one without a name; "-" for a dropped frame that
+// followed no request of ours.
 QString frameCommandText(const LinkFrame& frame);
 // "good", "bad CRC", ...; with ", scrambled" for a scrambled reply. Empty for a sent frame.
 QString frameVerdictText(const LinkFrame& frame);

@@ -1,9 +1,11 @@
 #include "ModbusMaster.h"
 
+#include "LineQuiet.h"
 #include "ModbusParams.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vextor {
 
@@ -78,24 +80,49 @@ bool ModbusMaster::ModbusExchange(const uint8_t* request, uint8_t requestLength,
     TxBuffer[requestLength + 1] = static_cast<uint8_t>(crc >> 8);
     TxLength = requestLength + 2u;
 
-    port_->purge();
+    const DroppedObserver dropped = [this](const DroppedBytes& d) {
+        ++droppedFrames;
+        if (!d.late && d.count >= 4)
+            ++foreignFrames;
+        if (tap_)
+            tap_->received(d.bytes, d.count, d.late ? modbusFunctionName(failedFunction_) : nullptr, 0,
+                           FrameVerdict::Extra, false);
+    };
+    const bool afterFailure = settleLineAfterFailure(*port_, dropped);
     RxBuffer.fill(0);
     RxCount = 0;
     if (!port_->write(TxBuffer.data(), TxLength)) {
         LastError = PortErrReplyRead;
         return false;
     }
+    const int64_t sentMs = port_->nowMs();
     const uint8_t function = requestLength > 1 ? request[1] : 0;
     if (tap_)
         tap_->sent(TxBuffer.data(), TxLength, modbusFunctionName(function), function);
     RxCount = static_cast<uint32_t>(readReply());
-    const FrameVerdict verdict = replyVerdict(request[0]);
+    FrameVerdict verdict = replyVerdict(request[0]);
+    // The first reply after a failure is ours only when no other frame follows it at once.
+    std::vector<uint8_t> following;
+    if (verdict == FrameVerdict::Good && afterFailure &&
+        !replyStandsAlone(*port_, [&](const DroppedBytes& d) { following.assign(d.bytes, d.bytes + d.count); })) {
+        verdict = FrameVerdict::Extra;
+        ++droppedFrames;
+    }
     if (tap_)
         tap_->received(RxBuffer.data(), RxCount, modbusFunctionName(function), function, verdict, false);
+    if (!following.empty())
+        dropped(DroppedBytes{following.data(), following.size(), true, 0});
     // A reply whose function gives its length is whole only at that length: one cut short (or one
     // longer than any reply this master takes) is a failed read, even where its last two bytes happen
     // to check as a CRC of what came before them.
     const size_t expected = RxCount >= kReplyHead ? knownReplyLength(RxBuffer[1], RxBuffer[2]) : 0;
+    if (verdict != FrameVerdict::Good || RxCount <= 4 || (expected != 0 && RxCount != expected)) {
+        // No reply, a broken one or someone else's: ours may still come, and must not answer the next.
+        failedFunction_ = function;
+        const bool whole = (verdict == FrameVerdict::BadCrc || verdict == FrameVerdict::WrongAddress) &&
+                           expected != 0 && RxCount == expected;
+        markReplyFailed(*port_, sentMs, whole);
+    }
     if (RxCount <= 4 || (expected != 0 && RxCount != expected)) {
         LastError = PortErrReplyRead;
         port_->setLastError(PortErrReplyRead);

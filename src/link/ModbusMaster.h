@@ -32,9 +32,15 @@ public:
     // without CRC and a 0; replyLength the bytes received including the CRC.
     bool ModbusExchange(const uint8_t* request, uint8_t requestLength, uint8_t* reply, uint8_t& replyLength);
 
+    // Frames dropped because they answered no request of ours (a late reply, another master's).
+    uint64_t droppedFrames = 0;
+    // Those of them that came with no request outstanding: a sign of another master on the line.
+    uint64_t foreignFrames = 0;
+
 private:
     SerialPort* port_;
     FrameTap* tap_ = nullptr;
+    uint8_t failedFunction_ = 0; // the function of the request whose reply may still come
     size_t readReply();
     FrameVerdict replyVerdict(uint8_t expectedAddress) const;
 };

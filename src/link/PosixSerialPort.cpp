@@ -278,6 +278,7 @@ uint32_t PosixSerialPort::open(const QString& deviceName, const LineSettings& li
     fd_ = fd;
     name_ = deviceName;
     network_ = network;
+    peerClosed_ = false;
     networkLatencyMs_ = network ? networkLatencyMs() : 0;
     // Over the network the line settings are the device server's own.
     const uint32_t r = network ? PortOk : configure(line);
@@ -367,6 +368,7 @@ bool PosixSerialPort::close() {
     users_ = 0;
     name_.clear();
     network_ = false;
+    peerClosed_ = false;
     networkLatencyMs_ = 0;
     return closed;
 }
@@ -410,6 +412,23 @@ bool PosixSerialPort::write(const uint8_t* data, size_t count) {
     return true;
 }
 
+size_t PosixSerialPort::readPending(uint8_t* data, size_t count) {
+    size_t got = 0;
+    while (fd_ >= 0 && got < count) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
+            break;
+        const ssize_t n = ::read(fd_, data + got, count - got);
+        if (n <= 0) {
+            if (n == 0 && network_)
+                peerClosed_ = true;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
 size_t PosixSerialPort::read(uint8_t* data, size_t count) {
     if (fd_ < 0 || count == 0)
         return 0;
@@ -446,7 +465,14 @@ size_t PosixSerialPort::read(uint8_t* data, size_t count) {
             }
             if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 continue;
+            if (n == 0 && network_)
+                peerClosed_ = true;
+        } else if (network_ && (p.revents & (POLLHUP | POLLERR))) {
+            peerClosed_ = true;
         }
+        // A closed connection will never bring the rest.
+        if (peerClosed_)
+            break;
         // A hang-up or error: nothing more will come before the time-out, so do not spin on it.
         const int64_t rest = (got > 0 ? std::min(deadline, lastByte + interval) : deadline) - c.nowMs();
         if (rest > 0)

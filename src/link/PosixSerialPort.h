@@ -26,6 +26,10 @@ public:
     void purge() override;
     bool write(const uint8_t* data, size_t count) override;
     size_t read(uint8_t* data, size_t count) override;
+    size_t readPending(uint8_t* data, size_t count) override;
+    int64_t extraLatencyMs() const override { return networkLatencyMs_; }
+    bool peerClosed() const override { return peerClosed_; }
+    bool isNetwork() const override { return network_; }
 
     int users() const { return users_; }
 
@@ -44,6 +48,7 @@ private:
     QString name_;
     bool network_ = false;
     int networkLatencyMs_ = 0; // added to every wait for a reply over the network
+    bool peerClosed_ = false;  // the device server ended the connection
 };
 
 } // namespace vextor

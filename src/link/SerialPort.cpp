@@ -1,5 +1,6 @@
 #include "SerialPort.h"
 
+#include "Hooks.h"
 #include "LocalPath.h"
 #include "NetworkPort.h"
 
@@ -9,6 +10,10 @@
 #include <QtGlobal>
 
 namespace vextor {
+
+int64_t SerialPort::nowMs() const {
+    return systemClock().nowMs(); // real time: this is the wire
+}
 
 QString ComPortName(int portNumber) {
     return (portNumber <= 9 ? QStringLiteral("COM") : QStringLiteral("\\\\.\\COM")) +

@@ -2,6 +2,7 @@
 // One serial line: the device-protocol port or the Modbus port. The interface is the operating
 // system seam; PosixSerialPort implements it on termios + poll(), tests use a scripted double.
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -78,12 +79,36 @@ public:
 
     // Discards pending received bytes, then pending bytes to send.
     virtual void purge() = 0;
+    // Takes the bytes that have already arrived, up to count, without waiting for more.
+    virtual size_t readPending(uint8_t* data, size_t count) = 0;
     // Writes all bytes, blocking until handed to the driver.
     virtual bool write(const uint8_t* data, size_t count) = 0;
     // Reads up to count bytes under the read time-outs: returns when count bytes arrived, when no
     // byte followed within the interval after at least one, or when constant + multiplier * count
     // ms have passed since the call. Returns the number of bytes read (possibly 0).
     virtual size_t read(uint8_t* data, size_t count) = 0;
+
+    // The wire's own time (monotonic ms): the time-outs of read() run on it.
+    virtual int64_t nowMs() const;
+    // What the line adds to every reply's way back beyond the read time-outs (a network's latency).
+    virtual int64_t extraLatencyMs() const { return 0; }
+    // A line reached over the network through a device server, which other clients may share.
+    virtual bool isNetwork() const { return false; }
+    // A line over the network whose far end closed the connection: nothing will come on it again.
+    virtual bool peerClosed() const { return false; }
+
+    // A request whose reply did not come, or broke off, may still be answered late; until the line has
+    // been quiet long enough for that answer to have come, the next request must wait, or the late
+    // reply would be taken for its answer. The link and the Modbus master mark the line here after
+    // such a failure (with the time the failed request went out), and settle it before their next
+    // request (LineQuiet.h). Kept by the port, as every user of the line must wait alike.
+    void markUnsettled(int64_t requestSentMs, int64_t untilMs) {
+        unsettledRequestMs_ = requestSentMs;
+        unsettledUntilMs_ = std::max(unsettledUntilMs_, untilMs);
+    }
+    void markSettled() { unsettledUntilMs_ = 0; }
+    int64_t unsettledUntilMs() const { return unsettledUntilMs_; }
+    int64_t unsettledRequestMs() const { return unsettledRequestMs_; }
 
     uint32_t lastError() const { return lastError_; }
     void setLastError(uint32_t e) { lastError_ = e; }
@@ -100,6 +125,8 @@ protected:
     OpenFailure openFailure_ = OpenFailure::None;
     QString openFailureText_;
     LowLatency lowLatency_ = LowLatency::Unknown;
+    int64_t unsettledUntilMs_ = 0;
+    int64_t unsettledRequestMs_ = 0;
 };
 
 // "COM" + n up to 9, "\\.\COM" + n from 10: the name the engineer sees and the project stores.

@@ -1,7 +1,11 @@
 #include "ZarnetLink.h"
 
+#include "LineQuiet.h"
+
 #include <algorithm>
+#include <array>
 #include <random>
+#include <vector>
 
 namespace vextor {
 namespace {
@@ -64,7 +68,8 @@ bool ZarnetLink::ZarnetExchange() {
         return false;
     }
     ++stats.exchanges;
-    port_->purge();
+    replyBytes_ = 0;
+    const bool afterFailure = settle();
     if (TxLength > 0) {
         const uint32_t n = std::min<uint32_t>(TxLength, kFrameBufferSize);
         if (!port_->write(TxBuffer.data(), n)) {
@@ -72,6 +77,7 @@ bool ZarnetLink::ZarnetExchange() {
             ++stats.failures;
             return false;
         }
+        requestSentMs_ = port_->nowMs();
         stats.bytesOut += n;
         if (tap_)
             tap_->sent(TxBuffer.data(), n, requestName(), TxBuffer[3]);
@@ -84,10 +90,12 @@ bool ZarnetLink::ZarnetExchange() {
         ++stats.failures;
         if (tap_)
             tapReply(received, verdict);
+        replyFailed();
         return false;
     };
     RxLength = 0;
     const size_t head = port_->read(RxBuffer.data(), 2);
+    replyBytes_ = head;
     stats.bytesIn += head;
     if (head < 2)
         return fail(head, head == 0 ? FrameVerdict::NoReply : FrameVerdict::Short);
@@ -97,9 +105,25 @@ bool ZarnetLink::ZarnetExchange() {
     if (RxBuffer[1] == 0 || rest + 2 > kFrameBufferSize)
         return fail(head, FrameVerdict::BadLength);
     const size_t got = rest ? port_->read(RxBuffer.data() + 2, rest) : 0;
+    replyBytes_ += got;
     stats.bytesIn += got;
     if (got != rest)
         return fail(head + got, FrameVerdict::Short);
+    std::vector<uint8_t> following;
+    if (afterFailure &&
+        !replyStandsAlone(*port_, [&](const DroppedBytes& d) { following.assign(d.bytes, d.bytes + d.count); })) {
+        // A backlog of answers: the first of them may be any earlier request's.
+        tapDropped(RxBuffer.data(), rest + 2, requestName());
+        ++stats.droppedFrames;
+        tapDropped(following.data(), following.size(), nullptr);
+        ++stats.droppedFrames;
+        stats.bytesIn += following.size();
+        LastError = PortErrReplyRead;
+        port_->setLastError(PortErrReplyRead);
+        ++stats.failures;
+        replyFailed();
+        return false;
+    }
     RxLength = static_cast<uint32_t>(rest + 2);
     return true;
 }
@@ -115,13 +139,68 @@ bool ZarnetLink::ZarnetCheckReply(uint8_t expectedAddress) {
     // The tap sees the reply as it came, before the data bytes are unscrambled.
     if (tap_)
         tapReply(RxLength, verdict);
-    if (verdict != FrameVerdict::Good)
+    if (verdict != FrameVerdict::Good) {
+        // Someone else's frame, or ours damaged: another may be right behind it.
+        replyFailed(true);
         return false;
+    }
+    lateReplyMs.reset();
     const uint8_t key = (RxBuffer[0] & 0x80) ? static_cast<uint8_t>(SessionKey ^ Nonce) : 0;
     if (RxLength >= 4)
         for (uint32_t i = 2; i <= RxLength - 2; ++i)
             RxBuffer[i] ^= key;
     return true;
+}
+
+DroppedObserver ZarnetLink::droppedObserver() {
+    return [this](const DroppedBytes& d) { dropped(d.bytes, d.count, d.late, d.msAfterRequest); };
+}
+
+bool ZarnetLink::settle() {
+    return settleLineAfterFailure(*port_, droppedObserver());
+}
+
+void ZarnetLink::replyFailed(bool wholeFrame) {
+    failedRequest_ = requestName();
+    markReplyFailed(*port_, requestSentMs_, wholeFrame);
+}
+
+void ZarnetLink::dropped(const uint8_t* bytes, size_t count, bool late, int64_t msAfterRequest) {
+    ++stats.droppedFrames;
+    stats.bytesIn += count;
+    // A whole frame of the controller asked, after its read gave up: the controller answers late.
+    const bool whole =
+        count >= 4 && bytes[1] == count - 1 && ZarnetCrc8(bytes, count - 1) == bytes[count - 1];
+    if (late && whole && (bytes[0] & 0x7F) == (DeviceAddress & 0x7F))
+        lateReplyMs = msAfterRequest;
+    // With nothing of ours outstanding, a frame is some other master's request or its answer. Stray
+    // bytes shorter than any frame are line noise.
+    if (!late && count >= 4)
+        ++stats.foreignFrames;
+    tapDropped(bytes, count, late ? failedRequest_ : nullptr);
+}
+
+void ZarnetLink::tapDropped(const uint8_t* bytes, size_t count, const char* request) {
+    if (tap_)
+        tap_->received(bytes, count, request, 0, FrameVerdict::Extra, count > 0 && (bytes[0] & 0x80));
+}
+
+bool ZarnetLink::otherMasterSince(uint64_t before) {
+    if (port_ && port_->isOpen() && port_->isNetwork()) {
+        const ReadTimeouts usual = port_->timeouts();
+        std::array<uint8_t, kFrameBufferSize> scrap{};
+        const size_t pending = port_->readPending(scrap.data(), scrap.size());
+        if (pending > 0) {
+            dropped(scrap.data(), pending, false, 0);
+        } else {
+            port_->setTimeouts(ReadTimeouts{usual.interval, usual.constant, 0});
+            const size_t n = port_->read(scrap.data(), scrap.size());
+            port_->setTimeouts(usual);
+            if (n > 0)
+                dropped(scrap.data(), n, false, 0);
+        }
+    }
+    return stats.foreignFrames != before;
 }
 
 void ZarnetLink::tapReply(size_t count, FrameVerdict verdict) {

@@ -2,12 +2,14 @@
 // The Zarnet frame and its one transaction primitive: build a request, send it, read exactly one
 // reply frame (its end is found only from its length byte), check address and CRC, unscramble.
 #include "FrameTap.h"
+#include "LineQuiet.h"
 #include "SerialPort.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace vextor {
 
@@ -54,16 +56,41 @@ public:
         return transact(payload.begin(), payload.size(), expectReply, DeviceAddress);
     }
 
-    // Statistics of this link since construction (exchanges, failures, bytes each way).
+    // Statistics of this link since construction (exchanges, failures, bytes each way, and the frames
+    // dropped because they answered no request of ours; foreignFrames those of them that came with no
+    // request outstanding, a sign of another master on the line).
     struct Stats {
-        uint64_t exchanges = 0, failures = 0, bytesOut = 0, bytesIn = 0;
+        uint64_t exchanges = 0, failures = 0, bytesOut = 0, bytesIn = 0, droppedFrames = 0, foreignFrames = 0;
     } stats;
+
+    // Whether a frame answered no request of ours since the count of foreign frames was `before`: a
+    // sign of another master on the line, whose replies may have been taken for ours. On a line over
+    // the network the device server may let other clients in unseen, so the line is watched for one
+    // reply time-out more first: the answer to a request of ours that another client's reply stood in
+    // for would come then.
+    bool otherMasterSince(uint64_t before);
+
+    // The bytes the last exchange read as its reply (0: silence), whatever became of them.
+    size_t replyBytes() const { return replyBytes_; }
+
+    // How long after its request the last late reply of DeviceAddress came (a whole frame from it that
+    // arrived after the read had given up): set when one is dropped, cleared by the next good reply. A
+    // controller whose replies keep coming late is told by it.
+    std::optional<int64_t> lateReplyMs;
 
 private:
     SerialPort* port_;
     FrameTap* tap_ = nullptr;
+    size_t replyBytes_ = 0;
+    int64_t requestSentMs_ = 0;
+    const char* failedRequest_ = nullptr; // the name of the request whose reply may still come
     void tapReply(size_t count, FrameVerdict verdict);
     const char* requestName() const;
+    bool settle();
+    DroppedObserver droppedObserver();
+    void replyFailed(bool wholeFrame = false);
+    void dropped(const uint8_t* bytes, size_t count, bool late, int64_t msAfterRequest);
+    void tapDropped(const uint8_t* bytes, size_t count, const char* request);
 };
 
 } // namespace vextor

@@ -35,6 +35,10 @@ inline constexpr const char* kVerdictWrongAddress = "чужой адрес";
 inline constexpr const char* kVerdictShort = "короткий";
 inline constexpr const char* kVerdictBadLength = "неверная длина";
 inline constexpr const char* kVerdictNoReply = "нет ответа";
+inline constexpr const char* kVerdictExtra = "лишний кадр";
+// Why exchanges failed when the line itself explains it. %1: ms from the request to the late reply.
+inline constexpr const char* kLateReply = "ответ приходит после тайм-аута: задержка перед ответом %1 мс";
+inline constexpr const char* kOtherMaster = "на линии другой ведущий?";
 inline constexpr const char* kVerdictScrambled = ", зашифрован";
 
 } // namespace vextor::link_texts

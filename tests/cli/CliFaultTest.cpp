@@ -411,3 +411,21 @@ TEST(CliNames, NamesThatAreNotUtf8KeepTheirBytes) {
     EXPECT_EQ(code, 2);
     EXPECT_TRUE(err.contains("new\xff.bin.blb")) << err.toStdString();
 }
+
+// A controller whose delay before reply is longer than the time-out: every reply comes after its
+// request gave up. Nothing it sends is taken for a later request's answer; the command fails and
+// says why.
+TEST(CliLateReplies, AControllerSlowerThanTheTimeOutFailsAndIsToldSo) {
+    QTemporaryDir dir;
+    SimProcess sim({"--reply-delay-ms", "750", "--event-interval", "0"});
+    ASSERT_TRUE(sim.started());
+    CtlResult r = runCtl({"--port", sim.port(), "--retries", "1", "identify"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ответ приходит после тайм-аута: задержка перед ответом 7")))
+        << r.err.toStdString();
+    const QString file = dir.filePath("late.bin");
+    r = runCtl({"--port", sim.port(), "--retries", "0", "read-config", file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(file));
+}

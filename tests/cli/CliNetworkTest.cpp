@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -35,6 +36,37 @@ int closedPort() {
     ::close(fd);
     return ntohs(addr.sin_port);
 }
+
+// A device server that takes every connection and closes it at once, on its own thread.
+class ClosingServer {
+public:
+    ClosingServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, 4);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] {
+            for (int client; (client = ::accept(fd_, nullptr, nullptr)) >= 0;)
+                ::close(client);
+        });
+    }
+    ~ClosingServer() {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -92,8 +124,8 @@ TEST(CliNetwork, ABridgedLineAnswersAsTheLineItself) {
     EXPECT_GE(bridge.connections(), 3);
 }
 
-// A refused connection and an unknown host are port failures (exit 3) that name host and port; a
-// peer that closes in the middle of a reply is a controller that did not answer (exit 1), soon.
+// A refused connection and an unknown host are port failures (exit 3) that name host and port; so
+// is a device server that closes the connection, at once or in the middle of a reply, told soon.
 TEST(CliNetwork, RefusedUnknownAndClosedMidReply) {
     const int port = closedPort();
     CtlResult r = runCtl({"--port", QStringLiteral("tcp://127.0.0.1:%1").arg(port), "identify"});
@@ -115,6 +147,15 @@ TEST(CliNetwork, RefusedUnknownAndClosedMidReply) {
     QElapsedTimer timer;
     timer.start();
     r = runCtl({"--port", cut.url(), "--retries", "0", "identify"});
-    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("closed the connection")) << r.err.toStdString();
     EXPECT_LT(timer.elapsed(), 5000);
+
+    ClosingServer closing;
+    r = runCtl({"--port", QStringLiteral("tcp://127.0.0.1:%1").arg(closing.port()), "identify"});
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("the device server closed the connection (tcp://127.0.0.1:%1: "
+                                              "host 127.0.0.1, port %1)")
+                                   .arg(closing.port())))
+        << r.err.toStdString();
 }

@@ -56,6 +56,23 @@ TEST(CliScan, AReplyFromAnotherAddressIsCountedNotListed) {
     EXPECT_TRUE(r.err.contains("1 replies came from another address")) << r.err.toStdString();
 }
 
+// A controller slower than the per-address time-out answers after its probe gave up: the late reply
+// is dropped before the next address is asked (never taken for that address's), and the scan says so.
+TEST(CliScan, ALateReplyIsDroppedAndToldWithTheAdvice) {
+    SimProcess sim({"--address", "3", "--reply-delay-ms", "80", "--event-interval", "0"});
+    ASSERT_TRUE(sim.started());
+    auto r = runCtl(scanArgs(sim.port(), {"--to", "5"}));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.contains("1 late replies were dropped")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("raise --timeout")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("another address")) << r.err.toStdString();
+
+    r = runCtl(scanArgs(sim.port(), {"--to", "5", "--timeout", "300"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, kAt3);
+}
+
 TEST(CliScan, BadRangesSendNothingAndAPortThatWillNotOpen) {
     const QString noPort = QStringLiteral("/dev/vextor-no-such-port");
     for (const QStringList& bad :

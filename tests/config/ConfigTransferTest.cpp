@@ -318,3 +318,28 @@ TEST(ConfigTransferPlan, BytesWrittenThatAFileDoesNotCarry) {
         found.push_back({r.address, r.count});
     EXPECT_EQ(found, (Ranges{{4, 1}, {471, 1}}));
 }
+
+// A frame that follows a reply unasked is another master's: the line is shared, and a reply of its
+// may have stood in for one of ours, so neither a read nor a write is reported as done.
+TEST_F(ConfigTransferTest, AnotherMastersFrameFailsTheTransfer) {
+    loadMemory(controller, sampleImage());
+    const Bytes foreign = withZarnetCrc({0x09, 0x06, 0x44, 0x43, 0x10, 0x00});
+    port.responder = [&](const Bytes& frame) {
+        Bytes reply = controller.answer(frame);
+        if (controller.log.size() == 6)
+            reply.insert(reply.end(), foreign.begin(), foreign.end());
+        return reply;
+    };
+    ConfigImage image;
+    loadDefaultConfiguration(image);
+    EXPECT_FALSE(readConfiguration(link, image, progress, &observer));
+    EXPECT_EQ(link.stats.foreignFrames, 1u);
+
+    controller.log.clear();
+    EXPECT_FALSE(writeConfiguration(link, sampleImage(), progress, kAllWriteSections));
+    EXPECT_EQ(link.stats.foreignFrames, 2u);
+
+    // A quiet line again: the same transfer is good.
+    port.responder = [&](const Bytes& frame) { return controller.answer(frame); };
+    EXPECT_TRUE(readConfiguration(link, image, progress, &observer));
+}

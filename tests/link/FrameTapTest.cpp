@@ -72,6 +72,9 @@ TEST(FrameTap, EachDeviceProtocolReplyGetsItsVerdictAndItsBytesAsReceived) {
         rec.frames.clear();
         port.replies.push_back(c.reply);
         EXPECT_EQ(link.transact({0x19, 0x00, 0x00}), c.verdict == FrameVerdict::Good);
+        // What was left of the case before (the bytes after a zero length byte) is dropped before
+        // the request, as a frame of its own.
+        std::erase_if(rec.frames, [](const LinkFrame& f) { return f.verdict == FrameVerdict::Extra; });
         ASSERT_EQ(rec.frames.size(), 2u);
         const LinkFrame& tx = rec.frames[0];
         const LinkFrame& rx = rec.frames[1];

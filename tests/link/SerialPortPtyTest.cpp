@@ -96,14 +96,8 @@ TEST(PosixSerialPort, ReadTimeoutModel) {
     ASSERT_EQ(port.open(pty.slavePath(), {}), 0u);
     ZarnetLink link(&port);
 
-    // A silent controller costs about constant + multiplier x 2.
-    uint8_t status = 0;
-    const int64_t silent = elapsedMs([&] { EXPECT_FALSE(GetDeviceStatus(link, status)); });
-    EXPECT_EQ(link.LastError, 512u);
-    EXPECT_GE(silent, 690);
-    EXPECT_LT(silent, 1500);
-
     // A reply that stops mid-frame fails once the interval has passed, well before the total.
+    uint8_t status = 0;
     std::jthread peer([&] {
         pty.readRequest();
         Bytes frame = zarnetReply(1, 0x1A, {0x00});
@@ -123,6 +117,13 @@ TEST(PosixSerialPort, ReadTimeoutModel) {
     EXPECT_TRUE(GetDeviceStatus(link, status));
     good.join();
     EXPECT_EQ(status, 0x42);
+
+    // A silent controller costs about constant + multiplier x 2 (after a good reply the line needs
+    // no settling first).
+    const int64_t silent = elapsedMs([&] { EXPECT_FALSE(GetDeviceStatus(link, status)); });
+    EXPECT_EQ(link.LastError, 512u);
+    EXPECT_GE(silent, 690);
+    EXPECT_LT(silent, 1500);
 }
 
 TEST(PosixSerialPort, ModbusReplyIsTakenWholeAfterThePause) {

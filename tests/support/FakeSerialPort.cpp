@@ -45,6 +45,10 @@ bool FakeSerialPort::write(const uint8_t* data, size_t count) {
     return true;
 }
 
+size_t FakeSerialPort::readPending(uint8_t* data, size_t count) {
+    return FakeSerialPort::read(data, count);
+}
+
 size_t FakeSerialPort::read(uint8_t* data, size_t count) {
     size_t n = std::min(count, pending_.size());
     std::copy_n(pending_.begin(), n, data);

@@ -32,6 +32,8 @@ public:
     void purge() override;
     bool write(const uint8_t* data, size_t count) override;
     size_t read(uint8_t* data, size_t count) override;
+    // What is left of the last reply has arrived already.
+    size_t readPending(uint8_t* data, size_t count) override;
 
     LineSettings line;
 
