@@ -1083,9 +1083,9 @@ bool MainWindow::serviceMenusShown() {
     // act on a plant at once.
     if (qEnvironmentVariableIntValue("VEXTOR_SERVICE_MENUS") == 1)
         return true;
-    return QSettings(userSettingsPath(), QSettings::IniFormat)
-        .value(QStringLiteral("monitor/serviceMenus"))
-        .toBool();
+    return userSettingsReadable() && QSettings(userSettingsPath(), QSettings::IniFormat)
+                                         .value(QStringLiteral("monitor/serviceMenus"))
+                                         .toBool();
 }
 
 bool MainWindow::confirmStopVisual(const QString& question) {

@@ -104,7 +104,8 @@ bool ModbusMaster::ModbusExchange(const uint8_t* request, uint8_t requestLength,
     // The first reply after a failure is ours only when no other frame follows it at once.
     std::vector<uint8_t> following;
     if (verdict == FrameVerdict::Good && afterFailure &&
-        !replyStandsAlone(*port_, [&](const DroppedBytes& d) { following.assign(d.bytes, d.bytes + d.count); })) {
+        !replyStandsAlone(*port_,
+                          [&](const DroppedBytes& d) { following.assign(d.bytes, d.bytes + d.count); })) {
         verdict = FrameVerdict::Extra;
         ++droppedFrames;
     }

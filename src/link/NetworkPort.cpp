@@ -117,6 +117,8 @@ int networkLatencyMs() {
     const int fromEnv = qEnvironmentVariableIntValue("VEXTOR_NET_LATENCY_MS", &ok);
     if (ok && fromEnv >= 0)
         return fromEnv;
+    if (!userSettingsReadable())
+        return kDefaultNetworkLatencyMs;
     QSettings settings(userSettingsPath(), QSettings::IniFormat);
     const int fromFile = settings.value(QStringLiteral("network/latencyMs")).toInt(&ok);
     return ok && fromFile >= 0 ? fromFile : kDefaultNetworkLatencyMs;

@@ -30,6 +30,22 @@ QString userSettingsPath() {
     return base + QStringLiteral("/vextor/configurator.ini");
 }
 
+bool userSettingsReadable() {
+    const QString path = userSettingsPath();
+    const qint64 size = localFileSize(path);
+    if (size <= kMostSettingsBytes)
+        return true;
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        qWarning(
+            "the settings file %s is %lld bytes, more than a settings file can be (%lld): it is not read",
+            localPathBytes(path).constData(), static_cast<long long>(size),
+            static_cast<long long>(kMostSettingsBytes));
+    }
+    return false;
+}
+
 QString userConfigFolder() {
     return QFileInfo(userSettingsPath()).absolutePath();
 }
@@ -39,6 +55,8 @@ QString resolvePortPath(int portNumber) {
         pathFromLocalBytes(qgetenv(qPrintable(QStringLiteral("VEXTOR_COM%1").arg(portNumber))));
     if (!fromEnv.isEmpty())
         return fromEnv;
+    if (!userSettingsReadable())
+        return QStringLiteral("/dev/ttyUSB%1").arg(portNumber - 1);
     QSettings settings(userSettingsPath(), QSettings::IniFormat);
     const QString bound = settings.value(QStringLiteral("ports/COM%1").arg(portNumber)).toString();
     if (!bound.isEmpty())
@@ -50,6 +68,8 @@ bool bindPortPath(int portNumber, const QString& devicePath) {
     const QByteArray variable = QByteArrayLiteral("VEXTOR_COM") + QByteArray::number(portNumber);
     if (qEnvironmentVariableIsSet(variable.constData()))
         qputenv(variable.constData(), localPathBytes(devicePath));
+    if (!userSettingsReadable())
+        return false;
     QSettings settings(userSettingsPath(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("ports/COM%1").arg(portNumber), devicePath);
     settings.sync();

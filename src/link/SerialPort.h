@@ -142,6 +142,11 @@ QString resolvePortPath(int portNumber);
 bool bindPortPath(int portNumber, const QString& devicePath);
 // The user settings file (VEXTOR_SETTINGS overrides the default location).
 QString userSettingsPath();
+// The settings file holds a few lines; one far beyond that (a mistake, or a file put there on
+// purpose) is not loaded whole into memory: it is left unread, with a warning the first time, and
+// the defaults apply. True when the file may be read (or does not exist).
+constexpr qint64 kMostSettingsBytes = 1024 * 1024;
+bool userSettingsReadable();
 // The folder of the user settings file, where the program keeps its other small files of the user's
 // (the window geometry, the chart settings).
 QString userConfigFolder();

@@ -110,8 +110,9 @@ bool ZarnetLink::ZarnetExchange() {
     if (got != rest)
         return fail(head + got, FrameVerdict::Short);
     std::vector<uint8_t> following;
-    if (afterFailure &&
-        !replyStandsAlone(*port_, [&](const DroppedBytes& d) { following.assign(d.bytes, d.bytes + d.count); })) {
+    if (afterFailure && !replyStandsAlone(*port_, [&](const DroppedBytes& d) {
+            following.assign(d.bytes, d.bytes + d.count);
+        })) {
         // A backlog of answers: the first of them may be any earlier request's.
         tapDropped(RxBuffer.data(), rest + 2, requestName());
         ++stats.droppedFrames;

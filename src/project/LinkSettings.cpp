@@ -178,6 +178,8 @@ QStringList listSerialDevices(const QString& devRoot, const QString& sysRoot) {
     // guess /dev/ttyUSB<n-1> is only listed when it is really there (the scan above has it then).
     for (int n = kMinPortNumber; n <= kMaxPortNumber; ++n)
         add(qEnvironmentVariable(qPrintable(QStringLiteral("VEXTOR_COM%1").arg(n))));
+    if (!userSettingsReadable())
+        return devices;
     QSettings settings(userSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("ports"));
     for (const QString& key : settings.childKeys())

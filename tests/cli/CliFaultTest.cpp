@@ -8,6 +8,7 @@
 #include "project/ProjectFile.h"
 #include "support/FileBytes.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -180,8 +181,7 @@ TEST(CliFileErrors, FailLoudlyAndKeepTheOldFile) {
     }
     qunsetenv("TMPDIR");
     // Nothing of ours is left beside the files.
-    EXPECT_FALSE(QFile::exists(dir.filePath(".log.blb.vextor-tmp")));
-    EXPECT_FALSE(QFile::exists(dir.filePath(".plant.bin.vextor-tmp")));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.vextor-tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // A reader that closes the pipe early ends the output quietly; a target that can never be written is

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -224,6 +225,20 @@ TEST(PortMap, ResolvesInOrderAndABindingTakesEffectAtOnce) {
     // A settings file that cannot be written (its folder is a file) is told.
     qputenv("VEXTOR_SETTINGS", (ini + QStringLiteral("/x.ini")).toUtf8());
     EXPECT_FALSE(bindPortPath(4, QStringLiteral("/dev/ttyS1")));
+
+    // A settings file of gigabytes is not loaded whole (that aborted the program): the defaults
+    // apply and nothing is written into it. The file is sparse, so the test costs no disk.
+    const QString huge = root.filePath(QStringLiteral("huge.ini"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.write("[ports]\nCOM4=/dev/ttyS0\n") > 0);
+        ASSERT_TRUE(f.resize(3LL * 1024 * 1024 * 1024));
+    }
+    qputenv("VEXTOR_SETTINGS", huge.toUtf8());
+    EXPECT_EQ(resolvePortPath(4), QStringLiteral("/dev/ttyUSB3"));
+    EXPECT_FALSE(bindPortPath(4, QStringLiteral("/dev/ttyS1")));
+    EXPECT_EQ(QFileInfo(huge).size(), 3LL * 1024 * 1024 * 1024);
     qunsetenv("VEXTOR_SETTINGS");
 }
 
