@@ -9,6 +9,7 @@
 #include "link/ControllerMemory.h"
 #include "link/ControllerScan.h"
 #include "link/Hooks.h"
+#include "link/LineQuiet.h"
 #include "link/NumberInput.h"
 #include "link/NumericConversions.h"
 #include "link/ZarnetCommands.h"
@@ -155,6 +156,7 @@ void DeviceConsole::link(uint8_t address) {
         uint8_t type = 0;
         uint16_t version = 0;
         uint8_t build = 0;
+        std::optional<int64_t> lateMs; // a controller that answers after the time-out
     };
     auto reply = std::make_shared<Reply>();
     const auto nonce = static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 255)(random_));
@@ -162,8 +164,10 @@ void DeviceConsole::link(uint8_t address) {
         DeviceCommand::Link,
         [reply, nonce](LineAccess& a) {
             reply->identified = GetDeviceVersion(a.link, 0, reply->type, reply->version, reply->build);
-            if (!reply->identified)
+            if (!reply->identified) {
+                reply->lateMs = a.link.awaitLateReply();
                 return false;
+            }
             sleepMs(kKeyPauseMs);
             const auto key = static_cast<uint8_t>(nonce ^ QTime::currentTime().second());
             reply->keyTaken = SendSessionKey(a.link, key);
@@ -183,7 +187,11 @@ void DeviceConsole::link(uint8_t address) {
             if (!reply->identified) {
                 if (!wasOpen)
                     dialogs_.message(t::kNoLink);
-                dialogs_.message(t::kNoAnswer);
+                // A controller slower than the time-out does answer: say so, or the engineer looks
+                // for a broken wire.
+                dialogs_.message(reply->lateMs ? t::kNoAnswer + QLatin1Char('\n') +
+                                                     lineTroubleText(reply->lateMs, false)
+                                               : t::kNoAnswer);
                 return;
             }
             firmwareVersion_ = reply->version;

@@ -348,6 +348,9 @@ uint32_t PosixSerialPort::configure(const LineSettings& line) {
         if (::tcsetattr(fd_, TCSANOW, &tio) != 0)
             return fail(PortErrSetState, errno);
     }
+    // What waits in the driver came before these settings took effect (a late reply to a program that
+    // has closed the port, bytes at another speed): it answers nothing of ours.
+    ::tcflush(fd_, TCIFLUSH);
     // Queue sizes, time-outs and the event mask have no separate driver step here: the time-outs
     // live in this object and are applied by read().
     return PortOk;

@@ -1,5 +1,6 @@
 #include "ZarnetLink.h"
 
+#include "AddressLimits.h"
 #include "LineQuiet.h"
 
 #include <algorithm>
@@ -172,7 +173,8 @@ void ZarnetLink::dropped(const uint8_t* bytes, size_t count, bool late, int64_t 
     // A whole frame of the controller asked, after its read gave up: the controller answers late.
     const bool whole =
         count >= 4 && bytes[1] == count - 1 && ZarnetCrc8(bytes, count - 1) == bytes[count - 1];
-    if (late && whole && (bytes[0] & 0x7F) == (DeviceAddress & 0x7F))
+    const bool anyAddress = (DeviceAddress & 0x7F) == kZarnetAnyAddress;
+    if (late && whole && (anyAddress || (bytes[0] & 0x7F) == (DeviceAddress & 0x7F)))
         lateReplyMs = msAfterRequest;
     // With nothing of ours outstanding, a frame is some other master's request or its answer. Stray
     // bytes shorter than any frame are line noise.

@@ -78,6 +78,14 @@ public:
     // controller whose replies keep coming late is told by it.
     std::optional<int64_t> lateReplyMs;
 
+    // After a failed exchange, when nothing more is to be sent: waits until the reply that may still
+    // come has come or cannot any more, drops it, and returns how late it came (nothing when none
+    // came). Tells a controller slower than the time-out from a silent line.
+    std::optional<int64_t> awaitLateReply() {
+        settle();
+        return lateReplyMs;
+    }
+
 private:
     SerialPort* port_;
     FrameTap* tap_ = nullptr;

@@ -115,10 +115,13 @@ protected:
     int configurationShown = 0;
     int monitorShown = 0;
     QStringList eventsShown;
+    uint16_t replyDelayMs = 2;
 
     void SetUp() override {
         app();
-        ASSERT_TRUE(line.addController(quietController(3, 2)));
+        auto controller = quietController(3, 2);
+        controller.replyDelayMs = replyDelayMs;
+        ASSERT_TRUE(line.addController(controller));
         QString error;
         ASSERT_TRUE(line.start(error)) << error.toStdString();
         portPath = line.portPath();
@@ -220,6 +223,26 @@ TEST_F(DeviceOnLine, TheLinkProcedureTellsWhatFailedAndShowsTheIdentity) {
     dialogs.shown.clear();
     linkTo(60);
     EXPECT_EQ(dialogs.shown, (QStringList{"Zarnet: Адрес", t::kNoLink, t::kNoAnswer}));
+}
+
+// A controller that answers after the time-out is not a dead line: the failed link says how late
+// its replies come.
+class SlowDeviceOnLine : public DeviceOnLine {
+protected:
+    void SetUp() override {
+        replyDelayMs = 760;
+        DeviceOnLine::SetUp();
+    }
+};
+
+TEST_F(SlowDeviceOnLine, AFailedLinkTellsThatRepliesComeAfterTheTimeOut) {
+    linkTo(3);
+    ASSERT_EQ(dialogs.shown.size(), 3);
+    EXPECT_EQ(dialogs.shown[1], t::kNoLink);
+    EXPECT_TRUE(dialogs.shown[2].startsWith(t::kNoAnswer +
+                                            "\nответ приходит после тайм-аута: задержка перед ответом "))
+        << dialogs.shown.join("|").toStdString();
+    EXPECT_FALSE(console->view.linked);
 }
 
 TEST_F(DeviceOnLine, InputBoxesRefuseOutOfRangeAnswersAndACancelSendsNothing) {

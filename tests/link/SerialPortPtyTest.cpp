@@ -61,6 +61,21 @@ TEST(PosixSerialPort, OpenCloseAndNames) {
     EXPECT_FALSE(zarnet.close());
 }
 
+// A reply that came after the last program closed the port waits in the driver; the next program
+// must not meet it as a frame nobody asked for (it would be taken for another master's).
+TEST(PosixSerialPort, WhatWaitedBeforeTheOpenIsDropped) {
+    Pty pty;
+    PosixSerialPort port(PortRole::Zarnet);
+    ASSERT_EQ(port.open(pty.slavePath(), {}), 0u);
+    ASSERT_TRUE(port.close());
+    const uint8_t late[] = {0x01, 0x07, 0x00, 0x20, 0xC9, 0x00, 0x03, 0xF7};
+    ASSERT_EQ(::write(pty.master(), late, sizeof late), ssize_t(sizeof late));
+    ::usleep(20000);
+    ASSERT_EQ(port.open(pty.slavePath(), {}), 0u);
+    uint8_t buffer[16] = {};
+    EXPECT_EQ(port.readPending(buffer, sizeof buffer), 0u);
+}
+
 // A pseudo-terminal carries bytes, not bits: its driver refuses parity from the second setting on.
 // A Modbus line with parity must still open on it every tick, and carry the bytes.
 TEST(PosixSerialPort, ParityOnAPseudoTerminalOpensEveryTime) {
