@@ -48,10 +48,17 @@ bool outputClosed() {
     return outputErrno == EPIPE;
 }
 
-bool outputWritten() {
+bool flushOut() {
     errno = 0;
-    if (std::fflush(stdout) != 0 && outputErrno == 0)
+    if (std::fflush(stdout) == 0)
+        return outputErrno == 0;
+    if (outputErrno == 0)
         outputErrno = errno != 0 ? errno : EIO;
+    return false;
+}
+
+bool outputWritten() {
+    flushOut();
     if (outputErrno == 0 && !std::ferror(stdout))
         return true;
     // A reader that has seen enough (| head) closed the pipe: that is the end of the output, as for

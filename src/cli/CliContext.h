@@ -95,6 +95,9 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override;
 };
+// Hands what stdout holds to the system now; false when anything written to it was lost (the
+// reason is kept for outputWritten and outputClosed).
+bool flushOut();
 // Flushes stdout; false (with the reason printed) when anything written to it was lost, such as on
 // a full disk or past a file-size limit.
 bool outputWritten();

@@ -164,6 +164,11 @@ TEST(CliFileErrors, FailLoudlyAndKeepTheOldFile) {
         {"exec >/dev/full", {"project", "show", project}, nullptr, nullptr},
         {"exec >/dev/full", {"--help"}, nullptr, nullptr},
         {"ulimit -f 1; exec >\"$TMPDIR/dump.txt\"", {"dump", dir.filePath("dumped.bin")}, nullptr, nullptr},
+        {"exec >/dev/full", {"--port", port, "monitor", "--count", "2", "--interval", "0"}, nullptr, nullptr},
+        {"ulimit -f 1; exec >\"$TMPDIR/monitor.csv\"",
+         {"--port", port, "monitor", "--count", "20", "--interval", "0"},
+         nullptr,
+         nullptr},
     };
     writeAll(dir.filePath("dumped.bin"), defaultConfigurationFile());
     writeAll(dir.filePath("shown.blb"), QByteArray(9 * 100, '\x01'));
@@ -191,13 +196,20 @@ TEST(CliFileErrors, ClosedPipeDirectoryTargetAndMissingFile) {
     const QString blb = dir.filePath("many.blb");
     // Far more lines than a pipe holds, so the writer meets the closed end.
     writeAll(blb, QByteArray(9 * 100000, '\x01'));
-    QProcess pipe;
-    pipe.start(QStringLiteral("/bin/sh"),
-               QStringList{"-c",
-                           QStringLiteral("{ \"$0\" \"$@\"; echo \"rc=$?\" >&2; } | head -n 2 >/dev/null"),
-                           binPath("vextorctl"), "events", blb});
-    ASSERT_TRUE(pipe.waitForFinished(60000));
-    const QString piped = QString::fromUtf8(pipe.readAllStandardError());
+    // vextorctl's exit code and stderr when a reader takes the first lines and closes the pipe.
+    const auto intoHead = [](const QString& lines, const QStringList& args) {
+        QProcess pipe;
+        pipe.start(
+            QStringLiteral("/bin/sh"),
+            QStringList{
+                "-c",
+                QStringLiteral("{ \"$0\" \"$@\"; echo \"rc=$?\" >&2; } | head -n %1 >/dev/null").arg(lines),
+                binPath("vextorctl")} +
+                args);
+        EXPECT_TRUE(pipe.waitForFinished(60000));
+        return QString::fromUtf8(pipe.readAllStandardError());
+    };
+    const QString piped = intoHead("2", {"events", blb});
     EXPECT_TRUE(piped.contains("rc=0")) << piped.toStdString();
     EXPECT_FALSE(piped.contains("vextorctl:")) << piped.toStdString();
     CtlResult r;
@@ -213,6 +225,10 @@ TEST(CliFileErrors, ClosedPipeDirectoryTargetAndMissingFile) {
     EXPECT_TRUE(r.err.contains("Is a directory") || r.err.contains("каталог")) << r.err.toStdString();
     EXPECT_LT(timer.elapsed(), 5000) << "no full read before the failure";
     EXPECT_LT(readAll(log).count('\n'), 10) << "only the identification went out";
+    // The monitor runs until its output is closed: the header is all head wants.
+    const QString monitored = intoHead("1", {"--port", sim.port(), "monitor", "--interval", "0"});
+    EXPECT_TRUE(monitored.contains("rc=0")) << monitored.toStdString();
+    EXPECT_FALSE(monitored.contains("vextorctl:")) << monitored.toStdString();
 
     const QString missing = dir.filePath("missing.blb");
     r = runCtl({"events", missing});
