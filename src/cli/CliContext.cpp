@@ -115,13 +115,42 @@ void splitAtSeparator(CliContext& ctx, QStringList& args) {
     args = args.mid(0, at);
 }
 
-void takeCommandFlags(CliContext& ctx, QStringList& args) {
-    // The word "diff" that is the command, not the value of a global option (a device named diff).
-    static const QStringList takesValue{QStringLiteral("--port"),    QStringLiteral("--com"),
-                                        QStringLiteral("--address"), QStringLiteral("--retries"),
-                                        QStringLiteral("--project"), QStringLiteral("--device")};
+bool optionTakesValue(const QString& word) {
+    static const QStringList takesValue{QStringLiteral("--port"),
+                                        QStringLiteral("--com"),
+                                        QStringLiteral("--address"),
+                                        QStringLiteral("--retries"),
+                                        QStringLiteral("--project"),
+                                        QStringLiteral("--device"),
+                                        QStringLiteral("--count"),
+                                        QStringLiteral("--interval"),
+                                        QStringLiteral("--slave"),
+                                        QStringLiteral("--set"),
+                                        QStringLiteral("--modbus-address"),
+                                        QStringLiteral("--mb-params"),
+                                        QStringLiteral("--pacing"),
+                                        QStringLiteral("--from"),
+                                        QStringLiteral("--to"),
+                                        QStringLiteral("--timeout")};
+    return takesValue.contains(word);
+}
+
+bool asksForHelp(const QStringList& args) {
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] != QLatin1String("diff") || (i > 0 && takesValue.contains(args[i - 1])))
+        // Past "--" every word is a name, and so is the value of an option (a device called -h).
+        if (args[i] == QLatin1String("--"))
+            return false;
+        if ((args[i] == QLatin1String("-h") || args[i] == QLatin1String("--help")) &&
+            !(i > 0 && optionTakesValue(args[i - 1])))
+            return true;
+    }
+    return false;
+}
+
+void takeCommandFlags(CliContext& ctx, QStringList& args) {
+    // The word "diff" that is the command, not the value of an option (a device named diff).
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] != QLatin1String("diff") || (i > 0 && optionTakesValue(args[i - 1])))
             continue;
         const qsizetype flag = args.indexOf(QStringLiteral("--device"), i + 1);
         if (flag >= 0) {

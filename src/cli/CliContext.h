@@ -113,6 +113,10 @@ long long parseIntArg(const QString& text, long long min, long long max, const Q
 void keepPositionals(const CliContext& ctx, QStringList& args);
 // keepPositionals, then no argument at all.
 void noExtraArgs(const CliContext& ctx, QStringList& args);
+// An option that takes the next word as its value (global or a command's own).
+bool optionTakesValue(const QString& word);
+// -h or --help stands on the command line as an option: before "--", and not an option's value.
+bool asksForHelp(const QStringList& args);
 // Splits the command line at the first "--" into ctx.afterSeparator.
 void splitAtSeparator(CliContext& ctx, QStringList& args);
 // "diff --device FILE.bin" compares with the controller, while "--project P --device NAME" picks a

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args.append(pathFromLocalBytes(argv[i]));
     QCoreApplication app(argc, argv);
-    if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    if (args.isEmpty() || asksForHelp(args)) {
         printHelp();
         if (!outputWritten())
             return ExitUsage;

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -118,6 +119,10 @@ TEST(CliBadInput, RefusedBeforeAnythingIsSent) {
         {{"--port", port, "identify", "--stat"}, "unknown option"},
         {{"--port", port, "read-events", "--pacing", "task", "--x", "e.blb"}, "unknown option"},
         {{"--port", port, "dump", "--", "--progres"}, "--progres"},
+        // After "--" and as an option's value, -h and --help are names, not a call for the usage.
+        {{"--port", port, "write-config", "--", "-h"}, "-h cannot be read"},
+        {{"--port", port, "write-config", "--", "--help"}, "--help cannot be read"},
+        {{"--project", farAddress, "--device", "-h", "identify"}, "no device named \"-h\""},
         {{"--project", farAddress, "--device", "П1", "identify"}, "200"},
         {{"--project", noModbus, "--device", "П1", "modbus-identify"}, "Modbus address"},
         {{"identify"}, "no port"},
@@ -135,6 +140,11 @@ TEST(CliBadInput, RefusedBeforeAnythingIsSent) {
     EXPECT_EQ(runCtl({"--port", port, "status"}).exitCode, 0);
     EXPECT_FALSE(readAll(log).isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("x.bin")));
+    // A name after "--" that looks like the call for help is a file like any other.
+    const CtlResult named =
+        runCtlAfter(QStringLiteral("cd '%1'").arg(dir.path()), {"--port", port, "read-config", "--", "-h"});
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    EXPECT_EQ(QFileInfo(dir.filePath("-h")).size(), 1153);
 }
 
 // A full disk, a file-size limit or a dead stdout: exit 2 naming the error, the old file intact.
