@@ -92,9 +92,18 @@ std::optional<QString> takeOption(QStringList& args, const QString& name) {
     return std::nullopt;
 }
 
+namespace {
+// A word shaped like an option: a dash and a letter (-progress, -h) or two dashes. A lone "-" and a
+// negative number (-5, -.5) are arguments.
+bool looksLikeOption(const QString& word) {
+    return word.size() > 1 && word[0] == QLatin1Char('-') &&
+           (word[1] == QLatin1Char('-') || word[1].isLetter());
+}
+} // namespace
+
 void keepPositionals(const CliContext& ctx, QStringList& args) {
     for (const QString& a : args)
-        if (a.startsWith(QStringLiteral("--")))
+        if (looksLikeOption(a))
             throw UsageError{QStringLiteral("unknown option \"%1\" (a file name that begins with a dash goes "
                                             "after \"--\")")
                                  .arg(a)};

@@ -108,8 +108,9 @@ bool outputClosed();
 bool takeFlag(QStringList& args, const QString& name);
 std::optional<QString> takeOption(QStringList& args, const QString& name);
 long long parseIntArg(const QString& text, long long min, long long max, const QString& what);
-// Once a command has taken its own options: a word left that begins with "--" is an unknown option
-// (a usage error, never a file name); then the words after "--" join the arguments.
+// Once a command has taken its own options: a word left that begins with "--", or with "-" and a
+// letter, is an unknown option (a usage error, never a file name); then the words after "--" join
+// the arguments.
 void keepPositionals(const CliContext& ctx, QStringList& args);
 // keepPositionals, then no argument at all.
 void noExtraArgs(const CliContext& ctx, QStringList& args);

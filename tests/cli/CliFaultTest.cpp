@@ -119,6 +119,8 @@ TEST(CliBadInput, RefusedBeforeAnythingIsSent) {
         {{"--port", port, "identify", "--stat"}, "unknown option"},
         {{"--port", port, "read-events", "--pacing", "task", "--x", "e.blb"}, "unknown option"},
         {{"--port", port, "dump", "--", "--progres"}, "--progres"},
+        {{"--port", port, "read-config", "-progress"}, "unknown option \"-progress\""},
+        {{"--port", port, "-stats", "identify"}, "unknown option \"-stats\""},
         // After "--" and as an option's value, -h and --help are names, not a call for the usage.
         {{"--port", port, "write-config", "--", "-h"}, "-h cannot be read"},
         {{"--port", port, "write-config", "--", "--help"}, "--help cannot be read"},
