@@ -127,7 +127,7 @@ void runAll(std::vector<DeviceRun>& runs, bool parallel) {
                 continue;
             }
             out(heading(run));
-            std::fflush(stdout);
+            flushOut();
             start(run, false);
             collect(run, false);
         }

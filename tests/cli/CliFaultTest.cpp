@@ -181,8 +181,24 @@ TEST(CliFileErrors, FailLoudlyAndKeepTheOldFile) {
          {"--port", port, "monitor", "--count", "20", "--interval", "0"},
          nullptr,
          nullptr},
+        // Exit 1 would say "they differ" and "a device failed": neither is what happened.
+        {"exec >/dev/full",
+         {"diff", dir.filePath("dumped.bin"), dir.filePath("other.bin")},
+         nullptr,
+         nullptr},
+        {"exec >/dev/full",
+         {"--project", project, "for-each", "read-config", dir.filePath("each")},
+         nullptr,
+         nullptr},
     };
     writeAll(dir.filePath("dumped.bin"), defaultConfigurationFile());
+    {
+        ConfigImage other;
+        loadDefaultConfiguration(other);
+        other.PresetTempAir = 23.5f;
+        writeAll(dir.filePath("other.bin"), configurationFileBytes(other));
+    }
+    qputenv("VEXTOR_COM7", port.toLocal8Bit());
     writeAll(dir.filePath("shown.blb"), QByteArray(9 * 100, '\x01'));
     qputenv("TMPDIR", dir.path().toLocal8Bit());
     for (const auto& c : cases) {
@@ -196,6 +212,9 @@ TEST(CliFileErrors, FailLoudlyAndKeepTheOldFile) {
         }
     }
     qunsetenv("TMPDIR");
+    qunsetenv("VEXTOR_COM7");
+    // for-each lost only its output: the run's file is there.
+    EXPECT_EQ(QFileInfo(dir.filePath("each/П1.bin")).size(), 1153);
     // Nothing of ours is left beside the files.
     EXPECT_FALSE(QFile::exists(dir.filePath(".log.blb.vextor-tmp")));
     EXPECT_FALSE(QFile::exists(dir.filePath(".plant.bin.vextor-tmp")));
