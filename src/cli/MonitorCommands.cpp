@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -157,9 +156,15 @@ int setOutput(CliContext& ctx, QStringList& args) {
         on = args[2] == QStringLiteral("1");
     } else {
         double v = 0;
-        if (!parseNumber(args[2], v) || !std::isfinite(static_cast<float>(v)))
+        if (!parseNumber(args[2], v))
             throw UsageError{QStringLiteral("VOLTS must be a number, not \"%1\"").arg(args[2])};
-        volts = static_cast<float>(v);
+        if (v < kMinOutputVolts || v > kMaxOutputVolts)
+            throw UsageError{QStringLiteral("an analog output takes %1 to %2 V, not \"%3\"")
+                                 .arg(kMinOutputVolts)
+                                 .arg(kMaxOutputVolts)
+                                 .arg(args[2])};
+        // -0 is 0: the sign bit would reach the output as a negative value.
+        volts = v == 0 ? 0.0f : static_cast<float>(v);
     }
     const QString what = discrete ? QStringLiteral("do%1=%2").arg(output).arg(on ? 1 : 0)
                                   : QStringLiteral("ao%1=%2").arg(output).arg(csvNumber(volts));

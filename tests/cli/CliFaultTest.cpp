@@ -125,6 +125,11 @@ TEST(CliBadInput, RefusedBeforeAnythingIsSent) {
         {{"--port", port, "write-config", "--", "-h"}, "-h cannot be read"},
         {{"--port", port, "write-config", "--", "--help"}, "--help cannot be read"},
         {{"--project", farAddress, "--device", "-h", "identify"}, "no device named \"-h\""},
+        // An analog output gives 0..10 V: anything else is no command for it.
+        {{"--port", port, "set-output", "ao", "1", "-5"}, "0 to 10 V"},
+        {{"--port", port, "set-output", "ao", "1", "10,01"}, "0 to 10 V"},
+        {{"--port", port, "set-output", "ao", "1", "1e30"}, "0 to 10 V"},
+        {{"--port", port, "set-output", "--slave", "1", "ao", "1", "-0,5"}, "0 to 10 V"},
         {{"--project", farAddress, "--device", "П1", "identify"}, "200"},
         {{"--project", noModbus, "--device", "П1", "modbus-identify"}, "Modbus address"},
         {{"identify"}, "no port"},
