@@ -48,10 +48,17 @@ bool outputClosed() {
     return outputErrno == EPIPE;
 }
 
-bool outputWritten() {
+bool flushOut() {
     errno = 0;
-    if (std::fflush(stdout) != 0 && outputErrno == 0)
+    if (std::fflush(stdout) == 0)
+        return outputErrno == 0;
+    if (outputErrno == 0)
         outputErrno = errno != 0 ? errno : EIO;
+    return false;
+}
+
+bool outputWritten() {
+    flushOut();
     if (outputErrno == 0 && !std::ferror(stdout))
         return true;
     // A reader that has seen enough (| head) closed the pipe: that is the end of the output, as for
@@ -85,9 +92,18 @@ std::optional<QString> takeOption(QStringList& args, const QString& name) {
     return std::nullopt;
 }
 
+namespace {
+// A word shaped like an option: a dash and a letter (-progress, -h) or two dashes. A lone "-" and a
+// negative number (-5, -.5) are arguments.
+bool looksLikeOption(const QString& word) {
+    return word.size() > 1 && word[0] == QLatin1Char('-') &&
+           (word[1] == QLatin1Char('-') || word[1].isLetter());
+}
+} // namespace
+
 void keepPositionals(const CliContext& ctx, QStringList& args) {
     for (const QString& a : args)
-        if (a.startsWith(QStringLiteral("--")))
+        if (looksLikeOption(a))
             throw UsageError{QStringLiteral("unknown option \"%1\" (a file name that begins with a dash goes "
                                             "after \"--\")")
                                  .arg(a)};
@@ -108,13 +124,42 @@ void splitAtSeparator(CliContext& ctx, QStringList& args) {
     args = args.mid(0, at);
 }
 
-void takeCommandFlags(CliContext& ctx, QStringList& args) {
-    // The word "diff" that is the command, not the value of a global option (a device named diff).
-    static const QStringList takesValue{QStringLiteral("--port"),    QStringLiteral("--com"),
-                                        QStringLiteral("--address"), QStringLiteral("--retries"),
-                                        QStringLiteral("--project"), QStringLiteral("--device")};
+bool optionTakesValue(const QString& word) {
+    static const QStringList takesValue{QStringLiteral("--port"),
+                                        QStringLiteral("--com"),
+                                        QStringLiteral("--address"),
+                                        QStringLiteral("--retries"),
+                                        QStringLiteral("--project"),
+                                        QStringLiteral("--device"),
+                                        QStringLiteral("--count"),
+                                        QStringLiteral("--interval"),
+                                        QStringLiteral("--slave"),
+                                        QStringLiteral("--set"),
+                                        QStringLiteral("--modbus-address"),
+                                        QStringLiteral("--mb-params"),
+                                        QStringLiteral("--pacing"),
+                                        QStringLiteral("--from"),
+                                        QStringLiteral("--to"),
+                                        QStringLiteral("--timeout")};
+    return takesValue.contains(word);
+}
+
+bool asksForHelp(const QStringList& args) {
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] != QLatin1String("diff") || (i > 0 && takesValue.contains(args[i - 1])))
+        // Past "--" every word is a name, and so is the value of an option (a device called -h).
+        if (args[i] == QLatin1String("--"))
+            return false;
+        if ((args[i] == QLatin1String("-h") || args[i] == QLatin1String("--help")) &&
+            !(i > 0 && optionTakesValue(args[i - 1])))
+            return true;
+    }
+    return false;
+}
+
+void takeCommandFlags(CliContext& ctx, QStringList& args) {
+    // The word "diff" that is the command, not the value of an option (a device named diff).
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] != QLatin1String("diff") || (i > 0 && optionTakesValue(args[i - 1])))
             continue;
         const qsizetype flag = args.indexOf(QStringLiteral("--device"), i + 1);
         if (flag >= 0) {

@@ -95,6 +95,9 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override;
 };
+// Hands what stdout holds to the system now; false when anything written to it was lost (the
+// reason is kept for outputWritten and outputClosed).
+bool flushOut();
 // Flushes stdout; false (with the reason printed) when anything written to it was lost, such as on
 // a full disk or past a file-size limit.
 bool outputWritten();
@@ -105,11 +108,16 @@ bool outputClosed();
 bool takeFlag(QStringList& args, const QString& name);
 std::optional<QString> takeOption(QStringList& args, const QString& name);
 long long parseIntArg(const QString& text, long long min, long long max, const QString& what);
-// Once a command has taken its own options: a word left that begins with "--" is an unknown option
-// (a usage error, never a file name); then the words after "--" join the arguments.
+// Once a command has taken its own options: a word left that begins with "--", or with "-" and a
+// letter, is an unknown option (a usage error, never a file name); then the words after "--" join
+// the arguments.
 void keepPositionals(const CliContext& ctx, QStringList& args);
 // keepPositionals, then no argument at all.
 void noExtraArgs(const CliContext& ctx, QStringList& args);
+// An option that takes the next word as its value (global or a command's own).
+bool optionTakesValue(const QString& word);
+// -h or --help stands on the command line as an option: before "--", and not an option's value.
+bool asksForHelp(const QStringList& args);
 // Splits the command line at the first "--" into ctx.afterSeparator.
 void splitAtSeparator(CliContext& ctx, QStringList& args);
 // "diff --device FILE.bin" compares with the controller, while "--project P --device NAME" picks a

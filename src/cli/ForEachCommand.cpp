@@ -11,9 +11,13 @@
 #include <QProcess>
 #include <QSet>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace vextor::cli {
 namespace {
@@ -85,6 +89,15 @@ QString heading(const DeviceRun& run) {
 
 void start(DeviceRun& run, bool capture) {
     run.process = std::make_unique<QProcess>();
+    // A run holds its line's port. However for-each ends, a kill -9 included, its runs end with it,
+    // or one would go on with the port that the next command on that line then finds busy. Between
+    // fork and exec only system calls: the check after prctl catches a for-each that ended before.
+    const pid_t parent = ::getpid();
+    run.process->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(ExitNoAnswer);
+    });
     run.process->setProcessChannelMode(capture ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
     run.process->setInputChannelMode(QProcess::ManagedInputChannel);
     run.process->start(QCoreApplication::applicationFilePath(), run.args);
@@ -127,7 +140,7 @@ void runAll(std::vector<DeviceRun>& runs, bool parallel) {
                 continue;
             }
             out(heading(run));
-            std::fflush(stdout);
+            flushOut();
             start(run, false);
             collect(run, false);
         }

@@ -10,9 +10,8 @@
 #include "monitor/Poller.h"
 #include "monitor/texts.h"
 
-#include <QFile>
+#include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -109,13 +108,15 @@ int monitorCommand(CliContext& ctx, QStringList& args) {
 
     InterruptScope interrupts;
     Poller poller(PollSettings{ChannelSelection::allOwnChannels(), {}});
-    // Unbuffered over stdout's own stream: every row leaves in one piece as soon as it is made.
-    QFile output;
-    if (!output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-        return ExitUsage;
+    // Through the command line's own stdout, so a failed write keeps its reason (a closed pipe, a full
+    // disk, a file-size limit); each row is flushed as soon as it is made, so it leaves in one piece.
+    StdoutDevice output;
     CsvRecorder csv;
-    if (!csv.start(output, monitorColumns()))
-        return ExitUsage;
+    // A reader that closed the pipe (| head) has all it wanted; any other failed write is told by
+    // main.
+    const auto outputEnded = [] { return outputClosed() ? ExitOk : ExitUsage; };
+    if (!csv.start(output, monitorColumns()) || !flushOut())
+        return outputEnded();
     int errors = 0;
     const auto keepGoing = [] { return !interrupted.load(); };
     while (keepGoing() && (count == 0 || csv.rows() < count)) {
@@ -125,10 +126,8 @@ int monitorCommand(CliContext& ctx, QStringList& args) {
         for (const PolledEvent& e : r.events)
             std::fprintf(stderr, "%s\n", eventLine(e).toUtf8().constData());
         // A cycle cut short by Ctrl-C gives no row.
-        // A reader that closed the pipe (| head) has all it wanted; any other failed write is told
-        // by main.
-        if (r.chart && !csv.writeRow(r.time, monitorCells(r)))
-            return outputClosed() ? ExitOk : ExitUsage;
+        if (r.chart && (!csv.writeRow(r.time, monitorCells(r)) || !flushOut()))
+            return outputEnded();
         if (count != 0 && csv.rows() >= count)
             break;
         for (int64_t now = clock().nowMs(); keepGoing() && now < started + intervalMs; now = clock().nowMs())
@@ -157,9 +156,15 @@ int setOutput(CliContext& ctx, QStringList& args) {
         on = args[2] == QStringLiteral("1");
     } else {
         double v = 0;
-        if (!parseNumber(args[2], v) || !std::isfinite(static_cast<float>(v)))
+        if (!parseNumber(args[2], v))
             throw UsageError{QStringLiteral("VOLTS must be a number, not \"%1\"").arg(args[2])};
-        volts = static_cast<float>(v);
+        if (v < kMinOutputVolts || v > kMaxOutputVolts)
+            throw UsageError{QStringLiteral("an analog output takes %1 to %2 V, not \"%3\"")
+                                 .arg(kMinOutputVolts)
+                                 .arg(kMaxOutputVolts)
+                                 .arg(args[2])};
+        // -0 is 0: the sign bit would reach the output as a negative value.
+        volts = v == 0 ? 0.0f : static_cast<float>(v);
     }
     const QString what = discrete ? QStringLiteral("do%1=%2").arg(output).arg(on ? 1 : 0)
                                   : QStringLiteral("ao%1=%2").arg(output).arg(csvNumber(volts));

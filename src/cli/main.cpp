@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args.append(pathFromLocalBytes(argv[i]));
     QCoreApplication app(argc, argv);
-    if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    if (args.isEmpty() || asksForHelp(args)) {
         printHelp();
         if (!outputWritten())
             return ExitUsage;
@@ -88,8 +88,11 @@ int main(int argc, char** argv) {
                 ctx.zarnetPort.close();
                 ctx.modbusPort.close();
                 // Output that did not arrive is a failure, even when the command itself went well.
+                // It outranks 1: for diff that says "they differ", which a lost list does not show,
+                // and for for-each it is what the runs that shared the lost stdout gave. The port
+                // (3) and a controller that failed diff (4) say more and stay.
                 if (!outputWritten())
-                    return rc == ExitOk ? ExitUsage : rc;
+                    return rc == ExitOk || rc == ExitNoAnswer ? ExitUsage : rc;
                 return rc;
             }
         }

@@ -24,6 +24,10 @@ inline constexpr uint32_t conditionSetPointAddress(int n) {
     return kRunningCopyBase + 620 + 16u * static_cast<uint32_t>(n - 1) + 12;
 }
 
+// What an analog output can give, in volts: a value outside is no command for it.
+inline constexpr double kMinOutputVolts = 0.0;
+inline constexpr double kMaxOutputVolts = 10.0;
+
 // The slave command bytes of the two output panels: the slave's address, the set-output command, the
 // output's number, then the state, or 128 and the voltage as a little-endian single.
 inline constexpr uint8_t kSlaveSetOutput = 21;

@@ -8,19 +8,25 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigImage.h"
 #include "link/AddressLimits.h"
+#include "link/LocalPath.h"
+#include "link/ReplacingFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vextor::sim;
 using vextor::kMaxModbusAddress;
@@ -38,8 +44,13 @@ void onStopSignal(int) {
     stopRequested.store(true);
 }
 
+// File names in messages are shown with their own bytes, as the system has them.
+void complain(const QString& message) {
+    std::fprintf(stderr, "vextor-sim: %s\n", vextor::localPathBytes(message).constData());
+}
+
 int usageError(const QString& message) {
-    std::fprintf(stderr, "vextor-sim: %s\n", qPrintable(message));
+    complain(message);
     std::fprintf(stderr, "Try 'vextor-sim --help'.\n");
     return 2;
 }
@@ -55,13 +66,37 @@ DeviceDateTime localNow() {
     return d;
 }
 
-bool writeDump(const QString& path, const Bytes& memory) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const qint64 n =
-        file.write(reinterpret_cast<const char*>(memory.data()), static_cast<qint64>(memory.size()));
-    return n == static_cast<qint64>(memory.size()) && file.commit();
+bool writeDump(const QString& path, const Bytes& memory, QString& error) {
+    vextor::ReplacingFile file(path);
+    const bool written =
+        file.open() &&
+        file.write(reinterpret_cast<const char*>(memory.data()), static_cast<qint64>(memory.size())) &&
+        file.commit();
+    if (!written)
+        error = file.errorString();
+    return written;
+}
+
+// The memory is written only when the session ends: a folder it cannot go into is told at the start,
+// not after an hour of serving. Empty when the folder takes files, else the reason.
+QString dumpFolderProblem(const QString& path) {
+    const QByteArray bytes = vextor::localPathBytes(path);
+    const qsizetype slash = bytes.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : bytes.left(slash);
+    struct stat st {};
+    int err = 0;
+    if (::stat(folder.constData(), &st) != 0)
+        err = errno;
+    else if (!S_ISDIR(st.st_mode))
+        err = ENOTDIR;
+    else if (::access(folder.constData(), W_OK | X_OK) != 0)
+        err = errno;
+    if (err != 0)
+        return QString("the folder %1 cannot take the file: %2")
+            .arg(vextor::pathFromLocalBytes(folder), QString::fromLocal8Bit(std::strerror(err)));
+    if (::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return QString("it is a folder");
+    return {};
 }
 
 // Puts the fields a configuration file carries over image (device addresses 3..1193); the fields it
@@ -76,7 +111,7 @@ bool applyConfigurationFile(const QString& path, Bytes& image, QString& error) {
         return false;
     }
     if (!r.warningText.isEmpty())
-        std::fprintf(stderr, "vextor-sim: %s\n", qPrintable(r.warningText));
+        complain(r.warningText);
     vextor::encodeRange(config, kImageFirst, kImageSize, image.data());
     return true;
 }
@@ -94,6 +129,11 @@ struct Options {
 } // namespace
 
 int main(int argc, char** argv) {
+    // File names reach the system as the bytes given, UTF-8 or not: the words are taken from argv
+    // itself, before Qt converts them (and puts U+FFFD for a byte that is not UTF-8).
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(vextor::pathFromLocalBytes(argv[i]));
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("vextor-sim");
 
@@ -173,7 +213,7 @@ int main(int argc, char** argv) {
                        wireSpeed,  replyDelay,    silent,           slave,        seed,
                        dropRate,   corruptRate,   wrongAddressRate, truncateRate, log});
 
-    if (!parser.parse(QCoreApplication::arguments()))
+    if (!parser.parse(arguments))
         return usageError(parser.errorText());
     if (parser.isSet("help")) {
         std::fputs(qPrintable(parser.helpText()), stdout);
@@ -306,9 +346,15 @@ int main(int argc, char** argv) {
             return usageError(QString("--load-config %1: %2").arg(path, error));
     }
 
+    if (parser.isSet(dumpMemory)) {
+        const QString problem = dumpFolderProblem(parser.value(dumpMemory));
+        if (!problem.isEmpty())
+            return usageError(QString("--dump-memory %1: %2").arg(parser.value(dumpMemory), problem));
+    }
+
     std::ofstream logFile;
     if (parser.isSet(log)) {
-        logFile.open(parser.value(log).toStdString(), std::ios::out | std::ios::trunc);
+        logFile.open(vextor::localPathBytes(parser.value(log)).constData(), std::ios::out | std::ios::trunc);
         if (!logFile)
             return usageError(QString("--log %1: cannot write the file").arg(parser.value(log)));
     }
@@ -354,9 +400,9 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < line.controllers().size(); ++i) {
             const SimController& ctl = *line.controllers()[i];
             const QString target = i == 0 ? path : QString("%1.%2").arg(path).arg(ctl.address());
-            if (!writeDump(target, ctl.memory())) {
-                std::fprintf(stderr, "vextor-sim: --dump-memory %s: cannot write the file\n",
-                             qPrintable(target));
+            QString error;
+            if (!writeDump(target, ctl.memory(), error)) {
+                complain(QString("--dump-memory %1: cannot write the file: %2").arg(target, error));
                 rc = 1;
             }
         }

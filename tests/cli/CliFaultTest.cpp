@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -119,6 +120,17 @@ TEST(CliBadInput, RefusedBeforeAnythingIsSent) {
         {{"--port", port, "identify", "--stat"}, "unknown option"},
         {{"--port", port, "read-events", "--pacing", "task", "--x", "e.blb"}, "unknown option"},
         {{"--port", port, "dump", "--", "--progres"}, "--progres"},
+        {{"--port", port, "read-config", "-progress"}, "unknown option \"-progress\""},
+        {{"--port", port, "-stats", "identify"}, "unknown option \"-stats\""},
+        // After "--" and as an option's value, -h and --help are names, not a call for the usage.
+        {{"--port", port, "write-config", "--", "-h"}, "-h cannot be read"},
+        {{"--port", port, "write-config", "--", "--help"}, "--help cannot be read"},
+        {{"--project", farAddress, "--device", "-h", "identify"}, "no device named \"-h\""},
+        // An analog output gives 0..10 V: anything else is no command for it.
+        {{"--port", port, "set-output", "ao", "1", "-5"}, "0 to 10 V"},
+        {{"--port", port, "set-output", "ao", "1", "10,01"}, "0 to 10 V"},
+        {{"--port", port, "set-output", "ao", "1", "1e30"}, "0 to 10 V"},
+        {{"--port", port, "set-output", "--slave", "1", "ao", "1", "-0,5"}, "0 to 10 V"},
         {{"--project", farAddress, "--device", "П1", "identify"}, "200"},
         {{"--project", noModbus, "--device", "П1", "modbus-identify"}, "Modbus address"},
         {{"identify"}, "no port"},
@@ -136,6 +148,11 @@ TEST(CliBadInput, RefusedBeforeAnythingIsSent) {
     EXPECT_EQ(runCtl({"--port", port, "status"}).exitCode, 0);
     EXPECT_FALSE(readAll(log).isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("x.bin")));
+    // A name after "--" that looks like the call for help is a file like any other.
+    const CtlResult named =
+        runCtlAfter(QStringLiteral("cd '%1'").arg(dir.path()), {"--port", port, "read-config", "--", "-h"});
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    EXPECT_EQ(QFileInfo(dir.filePath("-h")).size(), 1153);
 }
 
 // A full disk, a file-size limit or a dead stdout: exit 2 naming the error, the old file intact.
@@ -165,8 +182,29 @@ TEST(CliFileErrors, FailLoudlyAndKeepTheOldFile) {
         {"exec >/dev/full", {"project", "show", project}, nullptr, nullptr},
         {"exec >/dev/full", {"--help"}, nullptr, nullptr},
         {"ulimit -f 1; exec >\"$TMPDIR/dump.txt\"", {"dump", dir.filePath("dumped.bin")}, nullptr, nullptr},
+        {"exec >/dev/full", {"--port", port, "monitor", "--count", "2", "--interval", "0"}, nullptr, nullptr},
+        {"ulimit -f 1; exec >\"$TMPDIR/monitor.csv\"",
+         {"--port", port, "monitor", "--count", "20", "--interval", "0"},
+         nullptr,
+         nullptr},
+        // Exit 1 would say "they differ" and "a device failed": neither is what happened.
+        {"exec >/dev/full",
+         {"diff", dir.filePath("dumped.bin"), dir.filePath("other.bin")},
+         nullptr,
+         nullptr},
+        {"exec >/dev/full",
+         {"--project", project, "for-each", "read-config", dir.filePath("each")},
+         nullptr,
+         nullptr},
     };
     writeAll(dir.filePath("dumped.bin"), defaultConfigurationFile());
+    {
+        ConfigImage other;
+        loadDefaultConfiguration(other);
+        other.PresetTempAir = 23.5f;
+        writeAll(dir.filePath("other.bin"), configurationFileBytes(other));
+    }
+    qputenv("VEXTOR_COM7", port.toLocal8Bit());
     writeAll(dir.filePath("shown.blb"), QByteArray(9 * 100, '\x01'));
     qputenv("TMPDIR", dir.path().toLocal8Bit());
     for (const auto& c : cases) {
@@ -180,6 +218,9 @@ TEST(CliFileErrors, FailLoudlyAndKeepTheOldFile) {
         }
     }
     qunsetenv("TMPDIR");
+    qunsetenv("VEXTOR_COM7");
+    // for-each lost only its output: the run's file is there.
+    EXPECT_EQ(QFileInfo(dir.filePath("each/П1.bin")).size(), 1153);
     // Nothing of ours is left beside the files.
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.vextor-tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -191,13 +232,20 @@ TEST(CliFileErrors, ClosedPipeDirectoryTargetAndMissingFile) {
     const QString blb = dir.filePath("many.blb");
     // Far more lines than a pipe holds, so the writer meets the closed end.
     writeAll(blb, QByteArray(9 * 100000, '\x01'));
-    QProcess pipe;
-    pipe.start(QStringLiteral("/bin/sh"),
-               QStringList{"-c",
-                           QStringLiteral("{ \"$0\" \"$@\"; echo \"rc=$?\" >&2; } | head -n 2 >/dev/null"),
-                           binPath("vextorctl"), "events", blb});
-    ASSERT_TRUE(pipe.waitForFinished(60000));
-    const QString piped = QString::fromUtf8(pipe.readAllStandardError());
+    // vextorctl's exit code and stderr when a reader takes the first lines and closes the pipe.
+    const auto intoHead = [](const QString& lines, const QStringList& args) {
+        QProcess pipe;
+        pipe.start(
+            QStringLiteral("/bin/sh"),
+            QStringList{
+                "-c",
+                QStringLiteral("{ \"$0\" \"$@\"; echo \"rc=$?\" >&2; } | head -n %1 >/dev/null").arg(lines),
+                binPath("vextorctl")} +
+                args);
+        EXPECT_TRUE(pipe.waitForFinished(60000));
+        return QString::fromUtf8(pipe.readAllStandardError());
+    };
+    const QString piped = intoHead("2", {"events", blb});
     EXPECT_TRUE(piped.contains("rc=0")) << piped.toStdString();
     EXPECT_FALSE(piped.contains("vextorctl:")) << piped.toStdString();
     CtlResult r;
@@ -213,6 +261,10 @@ TEST(CliFileErrors, ClosedPipeDirectoryTargetAndMissingFile) {
     EXPECT_TRUE(r.err.contains("Is a directory") || r.err.contains("каталог")) << r.err.toStdString();
     EXPECT_LT(timer.elapsed(), 5000) << "no full read before the failure";
     EXPECT_LT(readAll(log).count('\n'), 10) << "only the identification went out";
+    // The monitor runs until its output is closed: the header is all head wants.
+    const QString monitored = intoHead("1", {"--port", sim.port(), "monitor", "--interval", "0"});
+    EXPECT_TRUE(monitored.contains("rc=0")) << monitored.toStdString();
+    EXPECT_FALSE(monitored.contains("vextorctl:")) << monitored.toStdString();
 
     const QString missing = dir.filePath("missing.blb");
     r = runCtl({"events", missing});

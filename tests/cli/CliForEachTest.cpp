@@ -4,9 +4,13 @@
 #include "project/ProjectFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace vextor;
 using namespace vextor::testing;
@@ -109,4 +113,44 @@ TEST_F(CliForEach, RefusesWhatCannotBeMeant) {
         EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.expected))) << r.err.toStdString();
     }
+}
+
+// A run holds its line's port: for-each killed outright takes its running run with it, so the port
+// is free again at once, not after the run's half-minute event read.
+TEST(CliForEachKilled, ItsRunEndsWithItAndLetsThePortGo) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("frames.log");
+    SimProcess sim({"--wire-speed", "9600", "--events", "682", "--event-interval", "0", "--log", log});
+    ASSERT_TRUE(sim.started());
+    ProjectModel model;
+    model.PortNumber = 7;
+    model.MasterCount = 1;
+    model.Master.Name = QStringLiteral("П1");
+    model.Master.ZarnetAddress = 1;
+    const QString prj = dir.filePath("one.prj");
+    ASSERT_TRUE(WriteProjectFile(prj, model).ok);
+    qputenv("VEXTOR_COM7", sim.port().toLocal8Bit());
+    QProcess forEach;
+    forEach.start(binPath("vextorctl"),
+                  {"--project", prj, "for-each", "read-events", dir.filePath("events")});
+    qunsetenv("VEXTOR_COM7");
+    ASSERT_TRUE(forEach.waitForStarted(5000));
+    // The run is on the line once the controller hears it; a command of ours asked before then could
+    // take the port from it.
+    QElapsedTimer timer;
+    timer.start();
+    while (QFileInfo(log).size() == 0 && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    // The port's state as a second command finds it: 3 while the run holds it.
+    const auto identify = [&] { return runCtl({"--port", sim.port(), "identify"}).exitCode; };
+    ASSERT_EQ(identify(), 3) << "the run does not hold the port";
+    ::kill(static_cast<pid_t>(forEach.processId()), SIGKILL);
+    forEach.waitForFinished(5000);
+    timer.restart();
+    int code = identify();
+    while (code != 0 && timer.elapsed() < 5000) {
+        QThread::msleep(50);
+        code = identify();
+    }
+    EXPECT_EQ(code, 0) << "the port is still held";
 }

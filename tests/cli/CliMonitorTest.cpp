@@ -77,8 +77,9 @@ TEST(CliMonitor, OutputsSetByHandShowOnTheControllersChannels) {
     EXPECT_EQ(cells[8], "7.25");                                           // AO2
     EXPECT_EQ(cells.mid(15), (QStringList{"0", "0", "0", "1", "0", "0"})); // DO1..DO6
 
-    // What the controller refuses fails; what is no command is not sent at all.
-    r = runCtl(with(sim, {"set-output", "ao", "2", "30"}));
+    // What the controller refuses fails (it has two analog outputs); what is no command is not sent
+    // at all.
+    r = runCtl(with(sim, {"set-output", "ao", "9", "5"}));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(r.err.isEmpty());
     r = runCtl(with(sim, {"set-output", "--slave", "9", "do", "1", "1"}));
