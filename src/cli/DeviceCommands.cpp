@@ -250,6 +250,31 @@ ModbusTarget modbusTarget(CliContext& ctx, QStringList& args) {
     return t;
 }
 
+QString modbusExceptionName(uint8_t code) {
+    switch (code) {
+    case 0x01:
+        return QStringLiteral("illegal function");
+    case 0x02:
+        return QStringLiteral("illegal data address");
+    case 0x03:
+        return QStringLiteral("illegal data value");
+    case 0x04:
+        return QStringLiteral("server device failure");
+    case 0x05:
+        return QStringLiteral("acknowledge");
+    case 0x06:
+        return QStringLiteral("server device busy");
+    case 0x08:
+        return QStringLiteral("memory parity error");
+    case 0x0A:
+        return QStringLiteral("gateway path unavailable");
+    case 0x0B:
+        return QStringLiteral("gateway target device failed to respond");
+    default:
+        return QStringLiteral("unknown code");
+    }
+}
+
 int modbusIdentify(CliContext& ctx, QStringList& args) {
     const ModbusTarget t = modbusTarget(ctx, args);
     if (!ctx.openModbus(t.params))
@@ -257,9 +282,16 @@ int modbusIdentify(CliContext& ctx, QStringList& args) {
     const auto req = modbusIdentifyRequest(t.address);
     uint8_t reply[256] = {};
     uint8_t length = 0;
-    const auto identity = ctx.modbus.ModbusExchange(req.data(), 6, reply, length)
-                              ? modbusIdentityFromReply(reply, length)
-                              : std::nullopt;
+    const bool answered = ctx.modbus.ModbusExchange(req.data(), 6, reply, length);
+    // An exception reply is the controller's refusal, not silence: the code tells what it refused.
+    if (answered && (reply[1] & 0x80)) {
+        const QString code = QStringLiteral("%1").arg(reply[2], 2, 16, QLatin1Char('0')).toUpper();
+        fail(QStringLiteral("Modbus exception %1 (%2) from address %3")
+                 .arg(code, modbusExceptionName(reply[2]))
+                 .arg(t.address));
+        return ExitNoAnswer;
+    }
+    const auto identity = answered ? modbusIdentityFromReply(reply, length) : std::nullopt;
     if (!identity) {
         fail(QStringLiteral("no Modbus answer from address %1 on %2").arg(t.address).arg(ctx.portPath));
         return ExitNoAnswer;
