@@ -113,8 +113,11 @@ int clockCommand(CliContext& ctx, QStringList& args) {
 int replyDelay(CliContext& ctx, QStringList& args) {
     const auto set = takeOption(args, QStringLiteral("--set"));
     noExtraArgs(ctx, args);
+    // The controller's entry range, as the service page and the device window take it: a longer
+    // delay puts every reply after the time-out.
+    constexpr int kMaxReplyDelay = 255;
     const uint16_t value =
-        set ? static_cast<uint16_t>(parseIntArg(*set, 0, 65535, QStringLiteral("--set"))) : 0;
+        set ? static_cast<uint16_t>(parseIntArg(*set, 0, kMaxReplyDelay, QStringLiteral("--set"))) : 0;
     return withController(ctx, QStringLiteral("the controller did not answer the reply-delay request"),
                           [&](ZarnetLink& l) {
                               uint16_t d = value;
@@ -131,7 +134,7 @@ int address(CliContext& ctx, QStringList& args) {
     if (!set)
         throw UsageError{QStringLiteral("address needs --set N")};
     const uint8_t a = static_cast<uint8_t>(
-        parseIntArg(*set, kMinZarnetAddress, kMaxZarnetLinkAddress, QStringLiteral("--set")));
+        parseIntArg(*set, kMinZarnetAddress, kMaxZarnetAddress, QStringLiteral("--set")));
     return withController(ctx, QStringLiteral("the controller did not confirm the new address"),
                           [&](ZarnetLink& l) {
                               if (!ChangeDeviceAddress(l, a))
@@ -331,8 +334,9 @@ std::vector<Command> deviceCommands() {
         {"status", status, "status                        the status byte"},
         {"reset", reset, "reset                         restart the controller"},
         {"clock", clockCommand, "clock [--set now|\"YYYY-MM-DD HH:MM:SS\"]   read or set the clock"},
-        {"reply-delay", replyDelay, "reply-delay [--set N]         read or set the delay before reply"},
-        {"address", address, "address --set N               change the device-protocol address (1..127)"},
+        {"reply-delay", replyDelay,
+         "reply-delay [--set N]         read or set the delay before reply (0..255)"},
+        {"address", address, "address --set N               change the device-protocol address (1..126)"},
         {"read-memory", readMemory, "read-memory ADDR COUNT        hex dump of device memory"},
         {"write-memory", writeMemory, "write-memory ADDR HEX...      write bytes into device memory"},
         {"to-modbus", toModbus,

@@ -38,10 +38,10 @@ TEST(CliDevice, EveryServiceCommandPlainAndScrambled) {
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.startsWith("status=0x")) << r.out.toStdString();
 
-        r = runCtl(with(sim, {"reply-delay", "--set", "300"}, key));
+        r = runCtl(with(sim, {"reply-delay", "--set", "200"}, key));
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         r = runCtl(with(sim, {"reply-delay"}, key));
-        EXPECT_EQ(r.out, "reply-delay=300\n");
+        EXPECT_EQ(r.out, "reply-delay=200\n");
         runCtl(with(sim, {"reply-delay", "--set", "0"}, key));
 
         r = runCtl(with(sim, {"clock", "--set", "2026-12-10 23:59:30"}, key));
