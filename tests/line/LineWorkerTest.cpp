@@ -201,8 +201,10 @@ TEST_F(Worker, FramesReachTheWindowThreadInBoundedBatchesUntilTheWatchEnds) {
     auto done = [&](const JobResult<int>& r) { result = r; };
     // Five exchanges while the window's thread is held up: one wake-up brings the newest three frames.
     worker->submitDirect<int>(DirectTarget{1, kProtocolZarnet, 3, 1, 0}, identify(5), done);
-    while (!ran)
+    // Waited for without running the window's events, bounded.
+    for (int waited = 0; !ran && waited < 15000; waited += 2)
         QThread::msleep(2);
+    ASSERT_TRUE(ran);
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     ASSERT_EQ(batches.size(), 1u);
     ASSERT_EQ(batches[0].size(), 3u);
