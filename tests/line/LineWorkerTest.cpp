@@ -292,6 +292,45 @@ TEST_F(Worker, PeriodicJobHandsOverSamplesInEveryTickUntilCancelled) {
         EXPECT_EQ(samples[i], int(i) + 1); // none lost, none twice, in order
 }
 
+// cancel() asks a running direct job to stop, so that it ends within the exchange it is in, and takes
+// a direct job that still waits behind it off the line before it runs.
+TEST_F(Worker, CancelStopsARunningDirectJobAndDropsAWaitingOne) {
+    start({at(3)});
+    std::atomic<int> reads{0};
+    std::atomic<bool> waitingRan{false};
+    std::optional<JobResult<int>> running, waiting;
+    // Reads the clock until it is asked to stop; 20 s at most, so that a fault cannot hang the test.
+    const JobTicket loop = worker->submitDirect<int>(
+        DirectTarget{1, kProtocolZarnet, 3, 1, 0},
+        [&reads](LineAccess& a) {
+            QElapsedTimer t;
+            t.start();
+            while (!a.stopping() && t.elapsed() < 20000) {
+                std::array<uint8_t, 6> clock{};
+                ReadDeviceClock(a.link, clock);
+                ++reads;
+            }
+            return reads.load();
+        },
+        [&](const JobResult<int>& r) { running = r; });
+    ASSERT_TRUE(waitFor([&] { return reads.load() >= 3; }));
+    // Submitted while the first runs: it waits for its turn.
+    const JobTicket behind = worker->submitDirect<int>(
+        DirectTarget{1, kProtocolZarnet, 3, 1, 0},
+        [&waitingRan](LineAccess&) {
+            waitingRan = true;
+            return 0;
+        },
+        [&](const JobResult<int>& r) { waiting = r; });
+    worker->cancel(behind);
+    const int atCancel = reads.load();
+    worker->cancel(loop);
+    ASSERT_TRUE(waitFor([&] { return running.has_value() && waiting.has_value(); }, 30000));
+    EXPECT_LE(*running->value - atCancel, 1) << "exchanges after the cancel";
+    EXPECT_EQ(waiting->outcome, JobOutcome::Cancelled);
+    EXPECT_FALSE(waitingRan.load());
+}
+
 // The ticks keep their rate however long each takes: a monitor whose cycle fills half of every tick
 // still gets a tick per period, with no drift.
 TEST_F(Worker, TicksKeepAFixedRateWhateverTheyCost) {
