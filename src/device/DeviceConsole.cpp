@@ -172,6 +172,7 @@ void DeviceConsole::link(uint8_t address) {
         [this, reply](DirectEnd end) {
             if (end.noPort) {
                 // The port would not open: no version query was made.
+                unlink();
                 dialogs_.message(t::kNoAnswer);
                 return;
             }
@@ -181,6 +182,7 @@ void DeviceConsole::link(uint8_t address) {
             // opened is told as no connection at all.
             const bool wasOpen = std::exchange(portOpen_, true);
             if (!reply->identified) {
+                unlink();
                 if (!wasOpen)
                     dialogs_.message(t::kNoLink);
                 dialogs_.message(t::kNoAnswer);
@@ -189,11 +191,24 @@ void DeviceConsole::link(uint8_t address) {
             firmwareVersion_ = reply->version;
             firmwareBuild_ = reply->build;
             if (!reply->keyTaken) {
+                unlink();
                 dialogs_.message(t::kKeyNotSent);
                 return;
             }
             showIdentity();
         });
+}
+
+void DeviceConsole::unlink() {
+    // The commands would go to the address just tried, where nobody took the link: the identity of an
+    // earlier controller must not stand for it, and its menus wait for a link that succeeds.
+    view.identity.clear();
+    view.identityVisible = false;
+    view.displayBoard.clear();
+    view.linked = false;
+    view.resetEnabled = false;
+    view.modbusEnabled = false;
+    changed();
 }
 
 void DeviceConsole::showIdentity() {

@@ -209,6 +209,8 @@ private:
     void changed();
     void link(uint8_t address);
     void showIdentity();
+    // A link failed: no identity, the controller's menus off.
+    void unlink();
     void run(DeviceCommand command, std::function<bool(LineAccess&)> op, std::function<void(DirectEnd)> done);
     void showSent(bool ok);
     // True when the job ran; otherwise tells why not, when there is something to tell.

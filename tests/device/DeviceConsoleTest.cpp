@@ -214,6 +214,29 @@ TEST_F(DeviceOnLine, TheLinkProcedureTellsWhatFailedAndShowsTheIdentity) {
     EXPECT_TRUE(console->view.resetEnabled);
     EXPECT_EQ(console->view.displayBoard, "Версия платы дисплея 1,05");
 
+    // A failed link is no link: the identity goes and every menu of the controller waits for a link
+    // that succeeds, whether the port would not open or nobody answered.
+    for (int port : {2, 1}) {
+        SCOPED_TRACE(port);
+        dialogs.inputs.push_back(QStringLiteral("2"));
+        console->askModbusAddress();
+        ASSERT_TRUE(console->view.modbusEnabled);
+        deviceLine->port = port;
+        dialogs.shown.clear();
+        command([this] { console->linkAnyAddress(); });
+        EXPECT_EQ(dialogs.shown, QStringList{t::kNoAnswer});
+        EXPECT_FALSE(console->view.linked);
+        EXPECT_FALSE(console->view.identityVisible);
+        EXPECT_TRUE(console->view.identity.isEmpty()) << console->view.identity.toStdString();
+        EXPECT_TRUE(console->view.displayBoard.isEmpty());
+        EXPECT_FALSE(console->view.resetEnabled);
+        EXPECT_FALSE(console->view.modbusEnabled);
+        deviceLine->port = 1;
+        linkTo(3);
+        EXPECT_TRUE(console->view.linked);
+        EXPECT_EQ(console->view.identity, "Vextor  v2,01:3    Адрес - 3");
+    }
+
     // Closing the window closes the port: the next failed link is no connection again.
     console->close();
     EXPECT_FALSE(console->portOpen());
