@@ -11,6 +11,9 @@ inline const QString kOpenEventsCaption = QStringLiteral("Открыть фай�
 inline const QString kReadEventsCaption = QStringLiteral("Считать из прибора");
 inline const QString kCompareConfigCaption = QStringLiteral("Сравнить с файлом...");
 
+// A command for the marked device while no device of the project is marked.
+inline const QString kNoProjectDevice = QStringLiteral("Не выбран прибор проекта");
+
 // The comparison of the open configuration with a file.
 inline const QString kConfigurationsEqual = QStringLiteral("Конфигурации совпадают.");
 

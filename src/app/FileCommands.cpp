@@ -166,7 +166,12 @@ void FileCommands::openEventsFromFile(int code) {
 }
 
 void FileCommands::readEventsFromDevice(int code) {
-    // The task reads the marked controller: only its event file node offers the read.
+    // The task reads the marked controller: only its event file node offers the read. With no device
+    // marked (the device window's "...из прибора") the engineer is told why nothing happens.
+    if (project_.markedNodeCode(NodeRole::EventsFile) < 0) {
+        dialogs_.message(file_command_texts::kNoProjectDevice);
+        return;
+    }
     if (!recordOf(code, NodeRole::EventsFile) || code != project_.markedNodeCode(NodeRole::EventsFile))
         return;
     if (hooks.confirmStopVisual && !hooks.confirmStopVisual())

@@ -121,16 +121,17 @@ private:
 class SessionDeviceLine : public DeviceLine {
 public:
     SessionDeviceLine(LineSession& session, Project& project) : session_(session), project_(project) {}
-    void run(const DirectTarget& target, std::function<bool(LineAccess&)> op,
-             std::function<void(DirectEnd)> done) override {
-        session_.submitDirect<bool>(
+    JobTicket run(const DirectTarget& target, std::function<bool(LineAccess&)> op,
+                  std::function<void(DirectEnd)> done) override {
+        return session_.submitDirect<bool>(
             target, std::move(op),
             [done = std::move(done)](const JobResult<bool>& r) { done(directEnd(r)); });
     }
-    void readConfiguration(const DirectTarget& target, std::function<void(DirectEnd)> done) override {
-        session_.readConfigurationDirect(
+    JobTicket readConfiguration(const DirectTarget& target, std::function<void(DirectEnd)> done) override {
+        return session_.readConfigurationDirect(
             target, [done = std::move(done)](const JobResult<bool>& r) { done(directEnd(r)); });
     }
+    void cancel(JobTicket ticket) override { session_.worker().cancel(ticket); }
     std::shared_ptr<TransferProgress> progressOnWindow(TransferProgress& shown) override {
         return session_.worker().progressOnWindow(shown);
     }

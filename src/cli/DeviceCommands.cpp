@@ -113,8 +113,11 @@ int clockCommand(CliContext& ctx, QStringList& args) {
 int replyDelay(CliContext& ctx, QStringList& args) {
     const auto set = takeOption(args, QStringLiteral("--set"));
     noExtraArgs(ctx, args);
+    // The controller's entry range, as the service page and the device window take it: a longer
+    // delay puts every reply after the time-out.
+    constexpr int kMaxReplyDelay = 255;
     const uint16_t value =
-        set ? static_cast<uint16_t>(parseIntArg(*set, 0, 65535, QStringLiteral("--set"))) : 0;
+        set ? static_cast<uint16_t>(parseIntArg(*set, 0, kMaxReplyDelay, QStringLiteral("--set"))) : 0;
     return withController(ctx, QStringLiteral("the controller did not answer the reply-delay request"),
                           [&](ZarnetLink& l) {
                               uint16_t d = value;
@@ -131,7 +134,7 @@ int address(CliContext& ctx, QStringList& args) {
     if (!set)
         throw UsageError{QStringLiteral("address needs --set N")};
     const uint8_t a = static_cast<uint8_t>(
-        parseIntArg(*set, kMinZarnetAddress, kMaxZarnetLinkAddress, QStringLiteral("--set")));
+        parseIntArg(*set, kMinZarnetAddress, kMaxZarnetAddress, QStringLiteral("--set")));
     return withController(ctx, QStringLiteral("the controller did not confirm the new address"),
                           [&](ZarnetLink& l) {
                               if (!ChangeDeviceAddress(l, a))
@@ -250,6 +253,31 @@ ModbusTarget modbusTarget(CliContext& ctx, QStringList& args) {
     return t;
 }
 
+QString modbusExceptionName(uint8_t code) {
+    switch (code) {
+    case 0x01:
+        return QStringLiteral("illegal function");
+    case 0x02:
+        return QStringLiteral("illegal data address");
+    case 0x03:
+        return QStringLiteral("illegal data value");
+    case 0x04:
+        return QStringLiteral("server device failure");
+    case 0x05:
+        return QStringLiteral("acknowledge");
+    case 0x06:
+        return QStringLiteral("server device busy");
+    case 0x08:
+        return QStringLiteral("memory parity error");
+    case 0x0A:
+        return QStringLiteral("gateway path unavailable");
+    case 0x0B:
+        return QStringLiteral("gateway target device failed to respond");
+    default:
+        return QStringLiteral("unknown code");
+    }
+}
+
 int modbusIdentify(CliContext& ctx, QStringList& args) {
     const ModbusTarget t = modbusTarget(ctx, args);
     if (!ctx.openModbus(t.params))
@@ -257,9 +285,16 @@ int modbusIdentify(CliContext& ctx, QStringList& args) {
     const auto req = modbusIdentifyRequest(t.address);
     uint8_t reply[256] = {};
     uint8_t length = 0;
-    const auto identity = ctx.modbus.ModbusExchange(req.data(), 6, reply, length)
-                              ? modbusIdentityFromReply(reply, length)
-                              : std::nullopt;
+    const bool answered = ctx.modbus.ModbusExchange(req.data(), 6, reply, length);
+    // An exception reply is the controller's refusal, not silence: the code tells what it refused.
+    if (answered && (reply[1] & 0x80)) {
+        const QString code = QStringLiteral("%1").arg(reply[2], 2, 16, QLatin1Char('0')).toUpper();
+        fail(QStringLiteral("Modbus exception %1 (%2) from address %3")
+                 .arg(code, modbusExceptionName(reply[2]))
+                 .arg(t.address));
+        return ExitNoAnswer;
+    }
+    const auto identity = answered ? modbusIdentityFromReply(reply, length) : std::nullopt;
     if (!identity) {
         fail(QStringLiteral("no Modbus answer from address %1 on %2").arg(t.address).arg(ctx.portPath));
         return ExitNoAnswer;
@@ -299,8 +334,9 @@ std::vector<Command> deviceCommands() {
         {"status", status, "status                        the status byte"},
         {"reset", reset, "reset                         restart the controller"},
         {"clock", clockCommand, "clock [--set now|\"YYYY-MM-DD HH:MM:SS\"]   read or set the clock"},
-        {"reply-delay", replyDelay, "reply-delay [--set N]         read or set the delay before reply"},
-        {"address", address, "address --set N               change the device-protocol address (1..127)"},
+        {"reply-delay", replyDelay,
+         "reply-delay [--set N]         read or set the delay before reply (0..255)"},
+        {"address", address, "address --set N               change the device-protocol address (1..126)"},
         {"read-memory", readMemory, "read-memory ADDR COUNT        hex dump of device memory"},
         {"write-memory", writeMemory, "write-memory ADDR HEX...      write bytes into device memory"},
         {"to-modbus", toModbus,

@@ -95,10 +95,27 @@ void DeviceConsole::run(DeviceCommand command, std::function<bool(LineAccess&)> 
     // message.
     if (!pending_.insert(command).second)
         return;
-    line_.run(target(), std::move(op), [this, command, done = std::move(done)](DirectEnd end) {
+    auto ticket = std::make_shared<JobTicket>(0);
+    submitted(ticket, line_.run(target(), std::move(op), whileOpen(command, ticket, std::move(done))));
+}
+
+std::function<void(DirectEnd)> DeviceConsole::whileOpen(DeviceCommand command,
+                                                        std::shared_ptr<JobTicket> ticket,
+                                                        std::function<void(DirectEnd)> done) {
+    return [this, command, ticket = std::move(ticket), closings = closings_,
+            done = std::move(done)](DirectEnd end) {
+        // The window closed since: the job was cancelled with it, and what it read is nobody's now.
+        if (closings != closings_)
+            return;
+        live_.erase(*ticket);
         pending_.erase(command);
         done(std::move(end));
-    });
+    };
+}
+
+void DeviceConsole::submitted(const std::shared_ptr<JobTicket>& slot, JobTicket ticket) {
+    *slot = ticket;
+    live_.insert(ticket);
 }
 
 bool DeviceConsole::ran(const DirectEnd& end) {
@@ -176,6 +193,7 @@ void DeviceConsole::link(uint8_t address) {
         [this, reply](DirectEnd end) {
             if (end.noPort) {
                 // The port would not open: no version query was made.
+                unlink();
                 dialogs_.message(t::kNoAnswer);
                 return;
             }
@@ -185,6 +203,7 @@ void DeviceConsole::link(uint8_t address) {
             // opened is told as no connection at all.
             const bool wasOpen = std::exchange(portOpen_, true);
             if (!reply->identified) {
+                unlink();
                 if (!wasOpen)
                     dialogs_.message(t::kNoLink);
                 // A controller slower than the time-out does answer: say so, or the engineer looks
@@ -197,11 +216,24 @@ void DeviceConsole::link(uint8_t address) {
             firmwareVersion_ = reply->version;
             firmwareBuild_ = reply->build;
             if (!reply->keyTaken) {
+                unlink();
                 dialogs_.message(t::kKeyNotSent);
                 return;
             }
             showIdentity();
         });
+}
+
+void DeviceConsole::unlink() {
+    // The commands would go to the address just tried, where nobody took the link: the identity of an
+    // earlier controller must not stand for it, and its menus wait for a link that succeeds.
+    view.identity.clear();
+    view.identityVisible = false;
+    view.displayBoard.clear();
+    view.linked = false;
+    view.resetEnabled = false;
+    view.modbusEnabled = false;
+    changed();
 }
 
 void DeviceConsole::showIdentity() {
@@ -236,11 +268,20 @@ void DeviceConsole::askDisplayBoard() {
 }
 
 void DeviceConsole::close() {
-    // A search ends with the window: its finds would be offered to nobody.
-    if (scanStop_) {
+    // The window's work ends with it: a job still waiting never runs, a running one stops at its next
+    // step (an event read keeps the old file) and releases the port, and no end of theirs is shown.
+    // A search's finds would be offered to nobody.
+    ++closings_;
+    for (const JobTicket ticket : std::exchange(live_, {}))
+        line_.cancel(ticket);
+    pending_.clear();
+    if (scanStop_)
         scanStop_->store(true);
-        scanQuiet_ = true;
-    }
+    scan_.reset();
+    scanStop_.reset();
+    view.scanning = false;
+    view.eventsReading = false;
+    view.readingConfiguration = false;
     portOpen_ = false;
     view.portEnabled = true;
     changed();
@@ -253,18 +294,20 @@ void DeviceConsole::readConfiguration() {
         return;
     view.readingConfiguration = true;
     changed();
-    line_.readConfiguration(target(), [this](DirectEnd end) {
-        pending_.erase(DeviceCommand::ReadConfiguration);
-        view.readingConfiguration = false;
-        changed();
-        if (!ran(end))
-            return;
-        // A read that failed on the way still brought the blocks before the failure: the editor
-        // shows them, after the engineer learned that the rest is the program's own.
-        if (!end.ok)
-            dialogs_.message(task_texts::kConfigReadError);
-        showConfiguration();
-    });
+    auto ticket = std::make_shared<JobTicket>(0);
+    submitted(ticket,
+              line_.readConfiguration(
+                  target(), whileOpen(DeviceCommand::ReadConfiguration, ticket, [this](DirectEnd end) {
+                      view.readingConfiguration = false;
+                      changed();
+                      if (!ran(end))
+                          return;
+                      // A read that failed on the way still brought the blocks before the failure: the editor
+                      // shows them, after the engineer learned that the rest is the program's own.
+                      if (!end.ok)
+                          dialogs_.message(task_texts::kConfigReadError);
+                      showConfiguration();
+                  })));
 }
 
 void DeviceConsole::showConfiguration() {
@@ -521,7 +564,9 @@ void DeviceConsole::readEventsFromDevice() {
         DeviceCommand::ReadEvents,
         [path, progress, result, mode](LineAccess& a) {
             events::EventReadListener listener;
-            listener.stopRequested = a.stopRequested;
+            // Ended by the window's closing (or the program's), a read keeps the old file: part of a
+            // log would stand for all of it, and nobody is left to be told.
+            listener.abandonRequested = a.stopRequested;
             *result = events::readEventLog(a.link, path, events::EventReadPacing::DeviceWindow, *progress,
                                            listener, mode);
             return result->ok();
@@ -561,7 +606,6 @@ void DeviceConsole::scanLine() {
         return;
     scan_ = std::make_shared<ControllerScan>(scanOptions);
     scanStop_ = std::make_shared<std::atomic<bool>>(false);
-    scanQuiet_ = false;
     view.scanning = true;
     view.scanAsked = 0;
     view.scanTotal = scan_->total();
@@ -614,7 +658,7 @@ void DeviceConsole::endScan(bool offer) {
     scanStop_.reset();
     view.scanning = false;
     changed();
-    if (!offer || scanQuiet_)
+    if (!offer)
         return;
     if (!lastFound_.empty()) {
         if (scanFinished)

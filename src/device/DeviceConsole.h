@@ -47,12 +47,14 @@ class DeviceLine {
 public:
     virtual ~DeviceLine() = default;
     // op runs on the line between ticks, on target's port and controller; done hears how it ended,
-    // on the caller's thread.
-    virtual void run(const DirectTarget& target, std::function<bool(LineAccess&)> op,
-                     std::function<void(DirectEnd)> done) = 0;
+    // on the caller's thread. The ticket cancels the job.
+    virtual JobTicket run(const DirectTarget& target, std::function<bool(LineAccess&)> op,
+                          std::function<void(DirectEnd)> done) = 0;
     // A configuration read of target's controller into the program's image (shown by the
     // configuration window as after any read).
-    virtual void readConfiguration(const DirectTarget& target, std::function<void(DirectEnd)> done) = 0;
+    virtual JobTicket readConfiguration(const DirectTarget& target, std::function<void(DirectEnd)> done) = 0;
+    // A waiting job never runs; a running one is asked to end at its next step.
+    virtual void cancel(JobTicket ticket) = 0;
     // A progress the job may tell on the line; it reaches shown on the caller's thread.
     virtual std::shared_ptr<TransferProgress> progressOnWindow(TransferProgress& shown) = 0;
     // The port number shared with the project and the link settings (1..99).
@@ -177,7 +179,8 @@ public:
     void pickFound(uint8_t address);
     // How a find is listed: address, identity and configuration version.
     static QString foundText(const FoundController& found);
-    // The window closes: the port counts as closed, so the next link opens it again.
+    // The window closes: its jobs end (a waiting one never runs, a running one stops at its next step
+    // and nothing it brings is shown), and the port counts as closed, so the next link opens it again.
     void close();
     // The project's port number may have changed: the caption follows it.
     void portChanged();
@@ -198,9 +201,12 @@ private:
     uint8_t firmwareBuild_ = 0;
     std::mt19937 random_;
     std::set<DeviceCommand> pending_;
+    // The tickets of the jobs submitted since the window was last closed that have not ended.
+    std::set<JobTicket> live_;
+    // Counts the closings of the window: a job's end from before the last one is a closed window's.
+    uint64_t closings_ = 0;
     std::shared_ptr<ControllerScan> scan_;
     std::shared_ptr<std::atomic<bool>> scanStop_;
-    bool scanQuiet_ = false; // the window closed during the search
     std::vector<FoundController> lastFound_;
     int lastStray_ = 0;
     int lastLate_ = 0;
@@ -209,7 +215,14 @@ private:
     void changed();
     void link(uint8_t address);
     void showIdentity();
+    // A link failed: no identity, the controller's menus off.
+    void unlink();
     void run(DeviceCommand command, std::function<bool(LineAccess&)> op, std::function<void(DirectEnd)> done);
+    // Wraps a job's end for the window: once the window has closed since the job was submitted, its
+    // end changes nothing and shows nothing. The job's ticket goes into ticket when known.
+    std::function<void(DirectEnd)> whileOpen(DeviceCommand command, std::shared_ptr<JobTicket> ticket,
+                                             std::function<void(DirectEnd)> done);
+    void submitted(const std::shared_ptr<JobTicket>& slot, JobTicket ticket);
     void showSent(bool ok);
     // True when the job ran; otherwise tells why not, when there is something to tell.
     bool ran(const DirectEnd& end);

@@ -203,9 +203,12 @@ TEST_F(FileCommandsTest, EventReadAsksForTheFileThenQueuesTheTask) {
     queued = 1;
     EXPECT_EQ(project.tree.findCode(kMasterEvents)->text, "events.blb");
 
-    // Not the marked device: nothing to read.
+    // No device marked (the device window asks for the marked one's events): told why, nothing read.
     project.MarkCode = 0;
+    dialogs.shown.clear();
     commands.readEventsFromDevice(kMasterEvents);
+    commands.readEventsFromDevice(-1);
+    EXPECT_EQ(dialogs.shown, QStringList(2, QStringLiteral("Не выбран прибор проекта")));
     EXPECT_EQ(queued, 1);
 
     commands.eventsRead(file);

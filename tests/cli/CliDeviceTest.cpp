@@ -2,10 +2,14 @@
 #include "support/SimProcess.h"
 
 #include "project/ProjectFile.h"
+#include "support/Pty.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace vextor::testing;
 
@@ -34,10 +38,10 @@ TEST(CliDevice, EveryServiceCommandPlainAndScrambled) {
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.startsWith("status=0x")) << r.out.toStdString();
 
-        r = runCtl(with(sim, {"reply-delay", "--set", "300"}, key));
+        r = runCtl(with(sim, {"reply-delay", "--set", "200"}, key));
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         r = runCtl(with(sim, {"reply-delay"}, key));
-        EXPECT_EQ(r.out, "reply-delay=300\n");
+        EXPECT_EQ(r.out, "reply-delay=200\n");
         runCtl(with(sim, {"reply-delay", "--set", "0"}, key));
 
         r = runCtl(with(sim, {"clock", "--set", "2026-12-10 23:59:30"}, key));
@@ -79,6 +83,30 @@ TEST(CliDevice, RoundTripThroughModbus) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     r = runCtl(with(sim, {"identify"}));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+// A controller that refuses the identification read with an exception: the refusal is named, not
+// taken for silence.
+TEST(CliDevice, ModbusExceptionIsNamed) {
+    Pty pty;
+    std::atomic<bool> stop{false};
+    std::vector<uint8_t> request;
+    std::thread peer([&] {
+        while (!stop) {
+            const auto r = pty.readRequest(50);
+            if (r.empty())
+                continue;
+            request = r;
+            pty.send({0x07, 0x83, 0x02, 0x20, 0xF0}); // exception 02 from address 7
+        }
+    });
+    const auto r = runCtl({"--port", pty.slavePath(), "modbus-identify", "--modbus-address", "7"});
+    stop = true;
+    peer.join();
+    EXPECT_EQ(request, (std::vector<uint8_t>{0x07, 0x03, 0xEA, 0x61, 0x00, 0x03, 0x60, 0x6B}));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.toStdString(), "vextorctl: Modbus exception 02 (illegal data address) from address 7\n");
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
 }
 
 TEST(CliDevice, FaultsAndBadInput) {

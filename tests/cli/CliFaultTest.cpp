@@ -105,6 +105,9 @@ TEST(CliBadInput, RefusedBeforeAnythingIsSent) {
         {{"--port", port, "write-memory", "+12", "00"}, "ADDR"},
         {{"--port", port, "read-memory", "0x3000", "-1"}, "COUNT"},
         {{"--port", port, "--address", " 5", "identify"}, "--address"},
+        // 127 is the address every controller answers; a delay past 255 puts replies after the time-out.
+        {{"--port", port, "address", "--set", "127"}, "from 1 to 126"},
+        {{"--port", port, "reply-delay", "--set", "256"}, "from 0 to 255"},
         {{"--port", port, "--retries", "x", "identify"}, "--retries"},
         {{"--port", port, "write-config", empty}, "0 bytes"},
         {{"--port", port, "write-config", cut}, "1000 bytes"},

@@ -1,6 +1,7 @@
 // vextorctl monitor and set-output against the virtual controller on a real pseudo-terminal.
 #include "support/SimProcess.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QRegularExpression>
 #include <csignal>
@@ -20,7 +21,7 @@ QStringList with(const SimProcess& sim, QStringList args) {
 // Checks one data row's shape and gives its cells.
 QStringList rowCells(const QString& row) {
     static const QRegularExpression time(
-        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)$"));
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
     static const QRegularExpression number(QStringLiteral("^-?\\d+\\.\\d\\d$"));
     const QStringList cells = row.split(',');
     EXPECT_EQ(cells.size(), 21) << row.toStdString();
@@ -39,13 +40,24 @@ QStringList rowCells(const QString& row) {
 TEST(CliMonitor, RowsPerCycleAndEventsOnStderr) {
     SimProcess sim({"--event-interval", "50"});
     ASSERT_TRUE(sim.started());
+    // Run in a zone three hours east of UTC: each row's time is that local clock with its offset.
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "MSK-3");
+    const QDateTime before = QDateTime::currentDateTimeUtc();
     const auto r = runCtl(with(sim, {"monitor", "--count", "2", "--interval", "300"}));
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    oldZone.isNull() ? qunsetenv("TZ") : qputenv("TZ", oldZone);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.split('\n');
     ASSERT_EQ(lines.size(), 4) << r.out.toStdString(); // header, two rows, the last line break
     EXPECT_EQ(lines[0], kHeader);
-    rowCells(lines[1]);
-    rowCells(lines[2]);
+    for (const QString& row : {lines[1], lines[2]}) {
+        const QString text = rowCells(row).value(0);
+        const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+        EXPECT_TRUE(text.endsWith("+03:00")) << text.toStdString();
+        EXPECT_EQ(time.offsetFromUtc(), 3 * 3600) << text.toStdString();
+        EXPECT_TRUE(time >= before.addMSecs(-1) && time <= after) << text.toStdString();
+    }
     EXPECT_TRUE(lines[3].isEmpty());
     // Each event as the monitor's event list shows it, then what it means.
     static const QRegularExpression event(

@@ -124,6 +124,29 @@ TEST(CliNetwork, ABridgedLineAnswersAsTheLineItself) {
     EXPECT_GE(bridge.connections(), 3);
 }
 
+// A device server on a slow network hands a reply on in two parts 130 ms apart: the gap allowed
+// between two bytes of a reply includes the network's latency, so the reply is taken whole. Without
+// the latency the same gap breaks every reply.
+TEST(CliNetwork, AReplyInPartsIsWholeWithinTheNetworksLatency) {
+    SimProcess sim({"--event-interval", "0"});
+    ASSERT_TRUE(sim.started());
+    TcpBridge slow(sim.port(), -1, 130);
+    ASSERT_TRUE(slow.listening());
+    const QByteArray oldLatency = qgetenv("VEXTOR_NET_LATENCY_MS");
+    for (const char* latency : {"200", "0"}) {
+        SCOPED_TRACE(latency);
+        qputenv("VEXTOR_NET_LATENCY_MS", latency);
+        const CtlResult r = runCtl({"--port", slow.url(), "--retries", "0", "identify"});
+        if (QByteArray(latency) == "0") {
+            EXPECT_NE(r.exitCode, 0) << r.out.toStdString();
+        } else {
+            EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+            EXPECT_TRUE(r.out.startsWith("type=32\n")) << r.out.toStdString();
+        }
+    }
+    oldLatency.isNull() ? qunsetenv("VEXTOR_NET_LATENCY_MS") : qputenv("VEXTOR_NET_LATENCY_MS", oldLatency);
+}
+
 // A refused connection and an unknown host are port failures (exit 3) that name host and port; so
 // is a device server that closes the connection, at once or in the middle of a reply, told soon.
 TEST(CliNetwork, RefusedUnknownAndClosedMidReply) {

@@ -9,6 +9,7 @@
 #include "line/TaskTexts.h"
 #include "link/AddressLimits.h"
 #include "link/ControllerMemory.h"
+#include "link/FrameTap.h"
 #include "link/ModbusMaster.h"
 #include "link/ZarnetCommands.h"
 #include "link/texts.h"
@@ -19,6 +20,7 @@
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -49,20 +51,21 @@ const QString kInputError = QString::fromUtf8(link_texts::kInputError);
 class WorkerDeviceLine : public DeviceLine {
 public:
     explicit WorkerDeviceLine(LineWorker& worker) : worker_(worker) {}
-    void run(const DirectTarget& target, std::function<bool(LineAccess&)> op,
-             std::function<void(DirectEnd)> done) override {
+    JobTicket run(const DirectTarget& target, std::function<bool(LineAccess&)> op,
+                  std::function<void(DirectEnd)> done) override {
         ++jobs;
         targets.push_back(target);
-        worker_.submitDirect<bool>(target, std::move(op), [done = std::move(done)](const JobResult<bool>& r) {
-            done(directEnd(r));
-        });
+        return worker_.submitDirect<bool>(
+            target, std::move(op),
+            [done = std::move(done)](const JobResult<bool>& r) { done(directEnd(r)); });
     }
-    void readConfiguration(const DirectTarget& target, std::function<void(DirectEnd)> done) override {
+    JobTicket readConfiguration(const DirectTarget& target, std::function<void(DirectEnd)> done) override {
         ++jobs;
-        worker_.readConfigurationDirect(
+        return worker_.readConfigurationDirect(
             target, ConfigImage{},
             [done = std::move(done)](const JobResult<bool>& r) { done(directEnd(r)); });
     }
+    void cancel(JobTicket ticket) override { worker_.cancel(ticket); }
     std::shared_ptr<TransferProgress> progressOnWindow(TransferProgress& shown) override {
         return worker_.progressOnWindow(shown);
     }
@@ -216,6 +219,29 @@ TEST_F(DeviceOnLine, TheLinkProcedureTellsWhatFailedAndShowsTheIdentity) {
     command([this] { console->askDisplayBoard(); });
     EXPECT_TRUE(console->view.resetEnabled);
     EXPECT_EQ(console->view.displayBoard, "Версия платы дисплея 1,05");
+
+    // A failed link is no link: the identity goes and every menu of the controller waits for a link
+    // that succeeds, whether the port would not open or nobody answered.
+    for (int port : {2, 1}) {
+        SCOPED_TRACE(port);
+        dialogs.inputs.push_back(QStringLiteral("2"));
+        console->askModbusAddress();
+        ASSERT_TRUE(console->view.modbusEnabled);
+        deviceLine->port = port;
+        dialogs.shown.clear();
+        command([this] { console->linkAnyAddress(); });
+        EXPECT_EQ(dialogs.shown, QStringList{t::kNoAnswer});
+        EXPECT_FALSE(console->view.linked);
+        EXPECT_FALSE(console->view.identityVisible);
+        EXPECT_TRUE(console->view.identity.isEmpty()) << console->view.identity.toStdString();
+        EXPECT_TRUE(console->view.displayBoard.isEmpty());
+        EXPECT_FALSE(console->view.resetEnabled);
+        EXPECT_FALSE(console->view.modbusEnabled);
+        deviceLine->port = 1;
+        linkTo(3);
+        EXPECT_TRUE(console->view.linked);
+        EXPECT_EQ(console->view.identity, "Vextor  v2,01:3    Адрес - 3");
+    }
 
     // Closing the window closes the port: the next failed link is no connection again.
     console->close();
@@ -523,6 +549,53 @@ TEST_F(DeviceOnLine, TheModbusMenuReadsTheEventLogIntoAFileAndShowsIt) {
     const int jobsBefore = deviceLine->jobs;
     command([this] { console->readEventsFromDevice(); });
     EXPECT_EQ(deviceLine->jobs, jobsBefore);
+}
+
+// Closing the window ends its work: the event read that runs stops at its next step and keeps the
+// old file, the status read waiting behind it never goes out, nothing of either is shown afterwards,
+// and the window opened again links anew.
+TEST_F(DeviceOnLine, ClosingTheWindowEndsItsRunningAndWaitingJobs) {
+    linkTo(3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.blb"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old log");
+    }
+    PanelLog panel;
+    console->eventProgress = &panel;
+    QStringList sent;
+    worker->watchFrames(
+        [&sent](std::vector<LinkFrame> frames) {
+            for (const LinkFrame& f : frames)
+                if (f.direction == FrameDirection::Sent)
+                    sent << frameCommandText(f);
+        },
+        100000);
+    dialogs.saveFiles = {path};
+    dialogs.shown.clear();
+    console->readEventsFromDevice();
+    ASSERT_TRUE(waitFor([&] { return panel.position >= 5; }));
+    console->readStatus();
+    EXPECT_TRUE(console->pending(DeviceCommand::Status)) << "waits behind the read";
+
+    console->close();
+    EXPECT_FALSE(console->anyPending());
+    EXPECT_FALSE(console->view.eventsReading);
+    // A job of the test's own runs once the line is free: the read has ended by then.
+    EXPECT_EQ(direct<int>([](LineAccess&) { return 1; }), 1);
+    waitFor([] { return false; }, 300); // what the line still posted reaches the window
+    worker->watchFrames({}, 0);
+    EXPECT_EQ(readAll(path), "old log");
+    EXPECT_TRUE(eventsShown.isEmpty()) << "no switch to the event viewer";
+    EXPECT_EQ(dialogs.shown, QStringList{t::kEventsFileCaption});
+    EXPECT_EQ(monitorShown, 0);
+    EXPECT_FALSE(sent.contains(QStringLiteral("GetDeviceStatus")));
+    EXPECT_LT(sent.count(QStringLiteral("ReadMemory")), 60) << "stopped within a step, not after 682 records";
+
+    linkTo(3);
+    EXPECT_TRUE(console->view.linked);
 }
 
 // The search runs as direct jobs of a slice each; a pick fills the address the next link starts

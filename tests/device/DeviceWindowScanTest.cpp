@@ -32,8 +32,8 @@ using testing::waitFor;
 class VirtualDeviceLine : public DeviceLine {
 public:
     explicit VirtualDeviceLine(QString path) : path_(std::move(path)) {}
-    void run(const DirectTarget& target, std::function<bool(LineAccess&)> op,
-             std::function<void(DirectEnd)> done) override {
+    JobTicket run(const DirectTarget& target, std::function<bool(LineAccess&)> op,
+                  std::function<void(DirectEnd)> done) override {
         ++jobs;
         DirectEnd end;
         end.ran = port_.open(path_, LineSettings{}) == PortOk;
@@ -44,8 +44,10 @@ public:
             port_.close();
         }
         QTimer::singleShot(0, [done = std::move(done), end] { done(end); });
+        return JobTicket(jobs);
     }
-    void readConfiguration(const DirectTarget&, std::function<void(DirectEnd)>) override {}
+    JobTicket readConfiguration(const DirectTarget&, std::function<void(DirectEnd)>) override { return 0; }
+    void cancel(JobTicket) override {}
     std::shared_ptr<TransferProgress> progressOnWindow(TransferProgress&) override {
         return std::make_shared<NullProgress>();
     }

@@ -201,8 +201,10 @@ TEST_F(Worker, FramesReachTheWindowThreadInBoundedBatchesUntilTheWatchEnds) {
     auto done = [&](const JobResult<int>& r) { result = r; };
     // Five exchanges while the window's thread is held up: one wake-up brings the newest three frames.
     worker->submitDirect<int>(DirectTarget{1, kProtocolZarnet, 3, 1, 0}, identify(5), done);
-    while (!ran)
+    // Waited for without running the window's events, bounded.
+    for (int waited = 0; !ran && waited < 15000; waited += 2)
         QThread::msleep(2);
+    ASSERT_TRUE(ran);
     ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     ASSERT_EQ(batches.size(), 1u);
     ASSERT_EQ(batches[0].size(), 3u);
@@ -288,6 +290,45 @@ TEST_F(Worker, PeriodicJobHandsOverSamplesInEveryTickUntilCancelled) {
     EXPECT_EQ(samples.size(), seen);
     for (std::size_t i = 0; i < samples.size(); ++i)
         EXPECT_EQ(samples[i], int(i) + 1); // none lost, none twice, in order
+}
+
+// cancel() asks a running direct job to stop, so that it ends within the exchange it is in, and takes
+// a direct job that still waits behind it off the line before it runs.
+TEST_F(Worker, CancelStopsARunningDirectJobAndDropsAWaitingOne) {
+    start({at(3)});
+    std::atomic<int> reads{0};
+    std::atomic<bool> waitingRan{false};
+    std::optional<JobResult<int>> running, waiting;
+    // Reads the clock until it is asked to stop; 20 s at most, so that a fault cannot hang the test.
+    const JobTicket loop = worker->submitDirect<int>(
+        DirectTarget{1, kProtocolZarnet, 3, 1, 0},
+        [&reads](LineAccess& a) {
+            QElapsedTimer t;
+            t.start();
+            while (!a.stopping() && t.elapsed() < 20000) {
+                std::array<uint8_t, 6> clock{};
+                ReadDeviceClock(a.link, clock);
+                ++reads;
+            }
+            return reads.load();
+        },
+        [&](const JobResult<int>& r) { running = r; });
+    ASSERT_TRUE(waitFor([&] { return reads.load() >= 3; }));
+    // Submitted while the first runs: it waits for its turn.
+    const JobTicket behind = worker->submitDirect<int>(
+        DirectTarget{1, kProtocolZarnet, 3, 1, 0},
+        [&waitingRan](LineAccess&) {
+            waitingRan = true;
+            return 0;
+        },
+        [&](const JobResult<int>& r) { waiting = r; });
+    worker->cancel(behind);
+    const int atCancel = reads.load();
+    worker->cancel(loop);
+    ASSERT_TRUE(waitFor([&] { return running.has_value() && waiting.has_value(); }, 30000));
+    EXPECT_LE(*running->value - atCancel, 1) << "exchanges after the cancel";
+    EXPECT_EQ(waiting->outcome, JobOutcome::Cancelled);
+    EXPECT_FALSE(waitingRan.load());
 }
 
 // The ticks keep their rate however long each takes: a monitor whose cycle fills half of every tick

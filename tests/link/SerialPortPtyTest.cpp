@@ -216,6 +216,9 @@ TEST(ModbusMaster, AgainstAnIndependentRtuServer) {
     const auto sw = modbusSwitchToZarnetRequest(1);
     ASSERT_TRUE(master.ModbusExchange(sw.data(), 6, reply, length));
     EXPECT_EQ(reply[1], 0x06);
+    // The server stores the register after it has sent the reply: wait for it, bounded.
+    for (int waited = 0; lastWrite.load() != 0x55AA && waited < 5000; waited += 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(lastWrite.load(), 0x55AA);
 
     // A register outside the map gives an exception reply: it passes the exchange and fails the

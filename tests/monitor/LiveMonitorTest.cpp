@@ -26,7 +26,7 @@ struct ScriptedLine : MonitorLine {
 
 MonitorRecord cycleEnd(int64_t x, float in1) {
     MonitorRecord r;
-    r.time = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    r.time = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5).addSecs(int(x)));
     r.steps = 9;
     r.analogIn[0] = in1;
     ChartPoint p;
@@ -73,6 +73,9 @@ TEST(LiveMonitor, RecordsReachTheViewTheChartAndTheRecording) {
     ASSERT_GE(rows.size(), 3);
     EXPECT_TRUE(rows[1].endsWith(",20.50,,,,,,,,,")) << rows[1].constData();
     EXPECT_TRUE(rows[2].endsWith(",21.25,,,,,,,,,")) << rows[2].constData();
+    // Each row carries the time its values were polled, not the time they reached the window.
+    EXPECT_TRUE(rows[1].startsWith("2026-01-02T03:04:05.000")) << rows[1].constData();
+    EXPECT_TRUE(rows[2].startsWith("2026-01-02T03:04:06.000")) << rows[2].constData();
 
     // "Стоп" cancels the run's ticket; the end the line tells afterwards changes nothing.
     monitor.start(defaultChartSettings());

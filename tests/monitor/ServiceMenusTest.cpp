@@ -143,10 +143,12 @@ TEST_F(Menus, OutputsOfTheControllerAndOfASlave) {
     const sim::SimChannels& own = h.controller().channels();
     EXPECT_TRUE(menus.setDiscreteOutput(QStringLiteral("0"), QStringLiteral("3"), true, close));
     EXPECT_TRUE(own.discreteOutput(3));
+    EXPECT_TRUE(menus.setDiscreteOutput(QStringLiteral("0"), QStringLiteral("3"), false, close));
+    EXPECT_FALSE(own.discreteOutput(3));
     EXPECT_TRUE(
         menus.setAnalogOutput(QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("7,5"), close));
     EXPECT_EQ(own.analogOutput(2), 7.5f);
-    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(closed, 3);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << "the controller's outputs report nothing";
 
     // Slave 1 through the transit service: the command bytes, 300 ms, the status, 20 ms, the answer.
@@ -158,17 +160,20 @@ TEST_F(Menus, OutputsOfTheControllerAndOfASlave) {
               (std::vector<uint8_t>{0xFD, 1, 21, 4, 1}));
     EXPECT_EQ(h.clock.sleeps, (std::vector<int>{300, 20}));
     EXPECT_TRUE(h.controller().slave(1)->channels().discreteOutput(4));
-    EXPECT_EQ(closed, 3);
+    EXPECT_EQ(closed, 4);
+    EXPECT_TRUE(menus.setDiscreteOutput(QStringLiteral("1"), QStringLiteral("4"), false, close));
+    EXPECT_FALSE(h.controller().slave(1)->channels().discreteOutput(4));
+    EXPECT_EQ(closed, 5);
     EXPECT_TRUE(
         menus.setAnalogOutput(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2,5"), close));
     EXPECT_EQ(h.controller().slave(1)->channels().analogOutput(1), 2.5f);
-    EXPECT_EQ(closed, 4);
+    EXPECT_EQ(closed, 6);
     EXPECT_EQ(errors, 0);
 
     // A slave nobody answers for: an error counted, the panel stays open.
     menus.setDiscreteOutput(QStringLiteral("9"), QStringLiteral("1"), true, close);
     EXPECT_EQ(errors, 1);
-    EXPECT_EQ(closed, 4);
+    EXPECT_EQ(closed, 6);
 
     // An entry that is no number: told, nothing sent.
     h.zarnetPort.writes.clear();

@@ -11,8 +11,8 @@
 
 namespace vextor::testing {
 
-TcpBridge::TcpBridge(const QString& ptyPath, int cutAfterReplyBytes)
-    : ptyPath_(ptyPath), cutAfter_(cutAfterReplyBytes) {
+TcpBridge::TcpBridge(const QString& ptyPath, int cutAfterReplyBytes, int splitGapMs)
+    : ptyPath_(ptyPath), cutAfter_(cutAfterReplyBytes), splitGapMs_(splitGapMs) {
     if (::pipe2(wake_, O_CLOEXEC) != 0)
         return;
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -89,8 +89,14 @@ void TcpBridge::relay(int client) {
             const bool cut = cutAfter_ >= 0 && sent + n >= cutAfter_;
             if (cut)
                 n = cutAfter_ - sent;
-            if (n > 0 && ::send(client, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n)
+            const ssize_t first = splitGapMs_ > 0 && n > 1 ? n / 2 : n;
+            if (n > 0 && ::send(client, buffer, static_cast<size_t>(first), MSG_NOSIGNAL) != first)
                 break;
+            if (first < n) {
+                ::poll(nullptr, 0, splitGapMs_);
+                if (::send(client, buffer + first, static_cast<size_t>(n - first), MSG_NOSIGNAL) != n - first)
+                    break;
+            }
             sent += static_cast<int>(n);
             if (cut)
                 break;

@@ -11,8 +11,10 @@ namespace vextor::testing {
 class TcpBridge {
 public:
     // With cutAfterReplyBytes >= 0 the bridge closes the connection once that many bytes of the
-    // line's replies have gone to the client: a peer that goes away in the middle of a reply.
-    explicit TcpBridge(const QString& ptyPath, int cutAfterReplyBytes = -1);
+    // line's replies have gone to the client: a peer that goes away in the middle of a reply. With
+    // splitGapMs > 0 it forwards what it reads from the line in two writes that far apart, as a device
+    // server on a slow network hands on a reply in parts.
+    explicit TcpBridge(const QString& ptyPath, int cutAfterReplyBytes = -1, int splitGapMs = 0);
     ~TcpBridge();
     TcpBridge(const TcpBridge&) = delete;
     TcpBridge& operator=(const TcpBridge&) = delete;
@@ -27,6 +29,7 @@ private:
 
     QString ptyPath_;
     int cutAfter_;
+    int splitGapMs_;
     int listenFd_ = -1;
     int wake_[2] = {-1, -1};
     unsigned short port_ = 0;
