@@ -41,6 +41,11 @@ cmake --build "$build" --target fuzzers >/dev/null
 work="$build/fuzz"
 rm -rf "$work/seeds"
 "$build/bin/vextor-fuzz-seeds" tests/fixtures "$work/seeds" >/dev/null
+# A long run's resident memory climbs (config_file: about 125 kB a run) with no leak report: it is
+# the sanitizer's own bookkeeping, the quarantine of freed blocks and the stack of every allocation
+# it records, not the targets (the same target outside the sanitizer stays flat over 20,000 runs,
+# and with malloc_context_size=0 so does this build). Add quarantine_size_mb=0:malloc_context_size=0
+# to ASAN_OPTIONS for a run of hours, at the cost of the allocation stacks in a report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 status=0
 for target in "$build"/bin/fuzz_*; do

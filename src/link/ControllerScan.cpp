@@ -30,9 +30,13 @@ ControllerScan::Probe ControllerScan::probe(ZarnetLink& link, uint8_t address, F
     // A whole frame with a good CRC from someone else: the reply check stops at the address, so the
     // frame is still as it came.
     const uint32_t n = link.RxLength;
-    if (n >= 3 && n <= kFrameBufferSize && (link.RxBuffer[0] & 0x7F) != address &&
-        ZarnetCrc8(link.RxBuffer.data(), n - 1) == link.RxBuffer[n - 1])
-        return Probe::Stray;
+    const uint8_t from = link.RxBuffer[0] & 0x7F;
+    if (n >= 3 && n <= kFrameBufferSize && from != address &&
+        ZarnetCrc8(link.RxBuffer.data(), n - 1) == link.RxBuffer[n - 1]) {
+        // From an address this scan asked before: that controller answered after its time-out and
+        // after the quiet the line keeps for it.
+        return from >= options_.first && from < address ? Probe::Late : Probe::Stray;
+    }
     return Probe::Damaged;
 }
 
@@ -69,6 +73,8 @@ void ControllerScan::step(ZarnetLink& link, int count, const std::function<bool(
         }
         if (result == Probe::Stray)
             ++stray_;
+        if (result == Probe::Late)
+            ++late_;
         if (result == Probe::Found) {
             readCfgVersion(link, found, usual);
             found_.push_back(found);

@@ -78,7 +78,7 @@ public:
     std::function<void(const FoundController&)> onFound;
 
 private:
-    enum class Probe { Silent, Found, Stray, Damaged };
+    enum class Probe { Silent, Found, Stray, Late, Damaged };
     Probe probe(ZarnetLink& link, uint8_t address, FoundController& found);
     void readCfgVersion(ZarnetLink& link, FoundController& found, const ReadTimeouts& usual);
 

@@ -58,19 +58,25 @@ TEST(CliScan, AReplyFromAnotherAddressIsCountedNotListed) {
 
 // A controller slower than the per-address time-out answers after its probe gave up: the late reply
 // is dropped before the next address is asked (never taken for that address's), and the scan says so.
+// A controller slower than the per-address time-out: its reply comes within the quiet kept after
+// the time-out (80 ms), or only while the next address is asked (150 ms). Either way it is a late
+// reply of the address asked before, never a reply from another address.
 TEST(CliScan, ALateReplyIsDroppedAndToldWithTheAdvice) {
-    SimProcess sim({"--address", "3", "--reply-delay-ms", "80", "--event-interval", "0"});
-    ASSERT_TRUE(sim.started());
-    auto r = runCtl(scanArgs(sim.port(), {"--to", "5"}));
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(r.err.contains("1 late replies were dropped")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("raise --timeout")) << r.err.toStdString();
-    EXPECT_FALSE(r.err.contains("another address")) << r.err.toStdString();
+    for (const char* delay : {"80", "150"}) {
+        SCOPED_TRACE(delay);
+        SimProcess sim({"--address", "3", "--reply-delay-ms", delay, "--event-interval", "0"});
+        ASSERT_TRUE(sim.started());
+        auto r = runCtl(scanArgs(sim.port(), {"--to", "5"}));
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.contains("1 late replies were dropped")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("raise --timeout")) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("another address")) << r.err.toStdString();
 
-    r = runCtl(scanArgs(sim.port(), {"--to", "5", "--timeout", "300"}));
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, kAt3);
+        r = runCtl(scanArgs(sim.port(), {"--to", "5", "--timeout", "300"}));
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, kAt3);
+    }
 }
 
 TEST(CliScan, BadRangesSendNothingAndAPortThatWillNotOpen) {
