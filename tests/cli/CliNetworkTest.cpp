@@ -9,8 +9,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -69,6 +74,79 @@ private:
 };
 
 } // namespace
+
+// A device server that lets several clients onto one line at once, as many do: what a client sends
+// goes to the line, and what the line sends goes to every client.
+class SharedBridge {
+public:
+    explicit SharedBridge(const QString& ptyPath) {
+        line_ = ::open(ptyPath.toUtf8().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios tio{};
+        if (line_ >= 0 && ::tcgetattr(line_, &tio) == 0) {
+            ::cfmakeraw(&tio);
+            ::tcsetattr(line_, TCSANOW, &tio);
+        }
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listen_, 8);
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        [[maybe_unused]] const int piped = ::pipe2(wake_, O_CLOEXEC);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~SharedBridge() {
+        const char stop = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &stop, 1);
+        thread_.join();
+        for (int fd : clients_)
+            ::close(fd);
+        for (int fd : {line_, listen_, wake_[0], wake_[1]})
+            ::close(fd);
+    }
+    QString url() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(port_); }
+
+private:
+    void run() {
+        char buffer[512];
+        for (;;) {
+            std::vector<pollfd> p{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}, {line_, POLLIN, 0}};
+            for (int fd : clients_)
+                p.push_back({fd, POLLIN, 0});
+            if (::poll(p.data(), p.size(), -1) < 0)
+                continue;
+            if (p[0].revents)
+                return;
+            if (p[1].revents & POLLIN)
+                clients_.push_back(::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC));
+            if (p[2].revents & POLLIN) {
+                const ssize_t n = ::read(line_, buffer, sizeof buffer);
+                for (int fd : clients_)
+                    if (n > 0)
+                        ::send(fd, buffer, static_cast<size_t>(n), MSG_NOSIGNAL);
+            }
+            for (size_t i = 3; i < p.size(); ++i) {
+                if (!p[i].revents)
+                    continue;
+                const ssize_t n = ::read(p[i].fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    [[maybe_unused]] const ssize_t w = ::write(line_, buffer, static_cast<size_t>(n));
+                } else {
+                    ::close(p[i].fd);
+                    clients_.erase(std::find(clients_.begin(), clients_.end(), p[i].fd));
+                }
+            }
+        }
+    }
+
+    int line_ = -1, listen_ = -1, wake_[2] = {-1, -1};
+    unsigned short port_ = 0;
+    std::vector<int> clients_;
+    std::thread thread_;
+};
 
 TEST(NetworkPort, NamesAreParsedStrictly) {
     struct Case {
@@ -181,4 +259,42 @@ TEST(CliNetwork, RefusedUnknownAndClosedMidReply) {
                                               "host 127.0.0.1, port %1)")
                                    .arg(closing.port())))
         << r.err.toStdString();
+}
+
+// Two engineers' programs on one line through a device server that lets both in: the lock that keeps
+// two programs off a local port cannot reach it, and each sees the other's replies. Every run is the
+// exact configuration or an honest failure that names the cause, never a file of wrong bytes.
+TEST(CliNetwork, TwoClientsOnOneSharedLineNeverTakeEachOthersReplies) {
+    QTemporaryDir dir;
+    SimProcess sim({"--event-interval", "0"});
+    ASSERT_TRUE(sim.started());
+    const QString direct = dir.filePath("direct.bin");
+    ASSERT_EQ(runCtl({"--port", sim.port(), "read-config", direct}).exitCode, 0);
+    SharedBridge bridge(sim.port());
+
+    int failures = 0;
+    for (int round = 0; round < 3; ++round) {
+        CtlResult results[2];
+        std::thread runs[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString out = dir.filePath(QStringLiteral("r%1-%2.bin").arg(round).arg(i));
+            runs[i] = std::thread([&, i, out] {
+                results[i] = runCtl({"--port", bridge.url(), "read-config", out});
+            });
+        }
+        for (auto& t : runs)
+            t.join();
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(QStringLiteral("round %1, run %2").arg(round).arg(i).toStdString());
+            const QString out = dir.filePath(QStringLiteral("r%1-%2.bin").arg(round).arg(i));
+            if (results[i].exitCode == 0) {
+                EXPECT_EQ(readAll(out), readAll(direct));
+            } else {
+                ++failures;
+                EXPECT_FALSE(QFile::exists(out));
+                EXPECT_FALSE(results[i].err.isEmpty());
+            }
+        }
+    }
+    EXPECT_GT(failures, 0) << "the two runs overlapped and yet neither saw the other";
 }
