@@ -70,15 +70,25 @@ Poller::Step Poller::pollStep(ZarnetLink& link) {
 }
 
 MonitorRecord Poller::runTick(ZarnetLink& link, const std::function<bool()>& keepGoing) {
+    pauseDue_ = false;
     for (int n = 0; n < kPollSteps; ++n) {
-        if (n > 0)
-            sleepMs(kStepPauseMs);
         if (keepGoing && !keepGoing())
             break;
-        if (pollStep(link) == Step::SlaveWait || stepCounter_ == 0)
+        const uint64_t exchanges = link.stats.exchanges;
+        const Step step = pollStep(link);
+        // The pause is kept between requests, so a step that sent nothing adds none.
+        if (link.stats.exchanges != exchanges)
+            pauseDue_ = true;
+        if (step == Step::SlaveWait || stepCounter_ == 0)
             break;
     }
+    pauseDue_ = false;
     return takeRecord();
+}
+
+void Poller::pauseBeforeRequest() {
+    if (std::exchange(pauseDue_, false))
+        sleepMs(kStepPauseMs);
 }
 
 MonitorRecord Poller::takeRecord() {
@@ -89,6 +99,7 @@ MonitorRecord Poller::takeRecord() {
 }
 
 void Poller::pollEvent(ZarnetLink& link) {
+    pauseBeforeRequest();
     std::array<uint8_t, kFrameBufferSize> data{};
     uint8_t kind = 0;
     size_t copied = 0;
@@ -145,6 +156,7 @@ void Poller::readOwnChannels(ZarnetLink& link, int step) {
     }
     if (numbers.empty())
         return;
+    pauseBeforeRequest();
     std::array<uint8_t, kFrameBufferSize> data{};
     size_t copied = 0;
     // A reply for another group would put its records on the wrong channels.
@@ -209,6 +221,7 @@ void Poller::requestSlaveChannel(ZarnetLink& link, int step) {
             countError();
         return;
     }
+    pauseBeforeRequest();
     if (!TransitReadChannels(link, *s.address, group, {*channel->number})) {
         countError();
         return;
@@ -218,6 +231,7 @@ void Poller::requestSlaveChannel(ZarnetLink& link, int step) {
 }
 
 void Poller::takeSlaveAnswer(ZarnetLink& link) {
+    pauseBeforeRequest();
     uint8_t status = 0;
     if (!TransitStatus(link, status)) {
         transitWaiting_ = false;

@@ -11,7 +11,9 @@
 //             the following steps until it is ready
 //   after step 8: the chart point of every ticked channel, scaled by its trace
 //
-// The monitor's turn in a task tick (runTick) runs the steps that are left of the cycle, 20 ms apart.
+// The monitor's turn in a task tick (runTick) runs the steps that are left of the cycle, with 20 ms
+// between two requests. A step with nothing to ask (no box of its group ticked) sends nothing and
+// costs no pause.
 // It leaves when the cycle is complete, after a step that asked for a slave's answer (the next tick
 // asks again), or when it is told to stop; it never runs more than nine steps. Everything it finds
 // goes into one MonitorRecord per turn.
@@ -80,10 +82,13 @@ private:
     uint32_t noEventCounter_ = 0;
     uint32_t waitCounter_ = 0;
     bool transitWaiting_ = false;
+    bool pauseDue_ = false; // a request went out in this turn and no pause has followed it yet
     ChannelValues values_;
     MonitorRecord news_;
 
     void countError() { ++news_.errors; }
+    // Called right before a step's first request: the pause between two requests of a turn.
+    void pauseBeforeRequest();
     void pollEvent(ZarnetLink& link);
     void readOwnChannels(ZarnetLink& link, int step);
     void requestSlaveChannel(ZarnetLink& link, int step);

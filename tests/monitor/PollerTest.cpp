@@ -76,7 +76,7 @@ TEST(PollerCycle, NoBoxTickedSendsOnlyTheEventPollAndPlotsNothing) {
     EXPECT_EQ((Bytes(h.zarnetPort.writes[0].begin() + 3, h.zarnetPort.writes[0].end() - 1)),
               (Bytes{0x01, 0xFF, 0x01}));
     EXPECT_EQ(r.steps, 9);
-    EXPECT_EQ(h.clock.sleeps, std::vector<int>(8, 20)) << "nine steps, 20 ms apart";
+    EXPECT_TRUE(h.clock.sleeps.empty()) << "nine steps, one request: no pause";
     ASSERT_TRUE(r.chart.has_value());
     EXPECT_TRUE(r.chart->empty());
     EXPECT_EQ(r.errors, 0);
@@ -90,6 +90,7 @@ TEST(PollerCycle, AnalogInputsTwoAndFiveGoInOneRequestAndOnlyTheyChange) {
     Poller poller(ticking({2, 5}));
     const MonitorRecord r = poller.runTick(h.link);
     ASSERT_EQ(h.zarnetPort.writes.size(), 2u);
+    EXPECT_EQ(h.clock.sleeps, std::vector<int>{20}) << "one pause, between the two requests";
     const Bytes& request = h.zarnetPort.writes[1];
     EXPECT_EQ((Bytes(request.begin() + 3, request.end() - 1)), (Bytes{0x57, 0x04, 0x03, 0x00, 2, 5}));
     const sim::SimChannels& channels = h.controller().channels();
