@@ -192,7 +192,24 @@ void modbusIdentification() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (QCoreApplication::arguments().contains(QStringLiteral("--modbus-only"))) {
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.contains(QStringLiteral("-h")) || args.contains(QStringLiteral("--help"))) {
+        std::printf(
+            "usage: vextor-bench [--modbus-only]\n"
+            "Times identification, memory reads, the configuration transfers, both event reads and\n"
+            "the live monitor's cycle against vextor-sim at 9600 baud (about 1.5 minutes), each beside\n"
+            "the line time of its bytes plus the pauses the protocol demands.\n"
+            "  --modbus-only  only the Modbus identification, beside libmodbus's client when built\n"
+            "  -h, --help     this text\n");
+        return 0;
+    }
+    for (const QString& a : args) {
+        if (a != QStringLiteral("--modbus-only")) {
+            std::fprintf(stderr, "vextor-bench: unknown option %s (see --help)\n", qPrintable(a));
+            return 2;
+        }
+    }
+    if (args.contains(QStringLiteral("--modbus-only"))) {
         modbusIdentification();
         return 0;
     }
