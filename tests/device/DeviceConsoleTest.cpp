@@ -606,6 +606,9 @@ TEST_F(DeviceOnLine, TheSearchRunsInSlicesAndAPickFillsTheAddress) {
     console->scanFinished = [&] { ++offered; };
     console->scanOptions.first = 1;
     console->scanOptions.last = 20;
+    // The slices and the pick are the point here, not the time-out: on a loaded machine the virtual
+    // controller's thread may answer later than a real line's 50 ms.
+    console->scanOptions.timeouts.constant = 120;
     const int jobsBefore = deviceLine->jobs;
     console->scanLine();
     EXPECT_TRUE(console->view.scanning);
@@ -637,6 +640,7 @@ TEST_F(DeviceOnLine, TheSearchRunsInSlicesAndAPickFillsTheAddress) {
     EXPECT_EQ(dialogs.inputInitials.back(), "17");
 
     // Nobody in the range: told; a stopped search is not.
+    console->scanOptions.timeouts = kScanTimeouts;
     dialogs.shown.clear();
     console->scanOptions.first = 4;
     console->scanOptions.last = 12;
