@@ -4,6 +4,8 @@
 #include "link/Hooks.h"
 #include "link/LocalPath.h"
 
+#include "VextorVersion.h"
+
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
@@ -24,7 +26,8 @@ std::vector<Command> allCommands() {
 
 void printHelp() {
     std::printf(
-        "usage: vextorctl [global options] COMMAND [arguments]\n\n"
+        "usage: vextorctl [global options] COMMAND [arguments]\n"
+        "       vextorctl --help | --version\n\n"
         "Global options:\n"
         "  --port PATH        the serial device (a USB adapter, or the pseudo-terminal of vextor-sim)\n"
         "  --com N            port number 1..99, resolved by the port map (VEXTOR_COM<N>,\n"
@@ -63,6 +66,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args.append(pathFromLocalBytes(argv[i]));
     QCoreApplication app(argc, argv);
+    if (asksForVersion(args)) {
+        std::printf("vextorctl %s\n", VEXTOR_VERSION);
+        return outputWritten() ? ExitOk : ExitUsage;
+    }
     if (args.isEmpty() || asksForHelp(args)) {
         printHelp();
         if (!outputWritten())

@@ -11,6 +11,8 @@
 #include "link/LocalPath.h"
 #include "link/ReplacingFile.h"
 
+#include "VextorVersion.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
         arguments.append(vextor::pathFromLocalBytes(argv[i]));
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("vextor-sim");
+    QCoreApplication::setApplicationVersion(VEXTOR_VERSION);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -144,6 +147,7 @@ int main(int argc, char** argv) {
         "The first line on stdout is \"PORT <path>\": open that path as the serial port.\n"
         "It serves until SIGINT or SIGTERM.");
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption address(
         "address",
         QString("Device-protocol address %1..%2 of a controller (default 1). Give it several "
@@ -217,6 +221,10 @@ int main(int argc, char** argv) {
         return usageError(parser.errorText());
     if (parser.isSet("help")) {
         std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet("version")) {
+        std::printf("vextor-sim %s\n", VEXTOR_VERSION);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
