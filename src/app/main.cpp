@@ -5,6 +5,7 @@
 #include "app/AppIcon.h"
 #include "app/MainWindow.h"
 #include "app/Translations.h"
+#include "app/UserPaths.h"
 #include "app/texts.h"
 #include "project/ui/ProjectTreeView.h"
 
@@ -126,6 +127,15 @@ int main(int argc, char** argv) {
     } else if (!projectToOpen.isEmpty()) {
         options.afterFirstTick = [&window, path = QFileInfo(projectToOpen).absoluteFilePath()] {
             if (window->project().openProjectFile(path))
+                window->tree()->sync();
+        };
+    } else {
+        // A project an older copy kept beside the program is read once, while the user's own folder
+        // holds no default project yet; saving it puts it there.
+        options.afterFirstTick = [&window, old = vextor::oldDefaultProject(options.programDir)] {
+            vextor::Project& project = window->project();
+            if (!QFileInfo::exists(project.defaultProjectPath()) && QFileInfo(old).isFile() &&
+                project.adoptOldProject(old))
                 window->tree()->sync();
         };
     }
