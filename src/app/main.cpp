@@ -60,6 +60,10 @@ bool asksForHelpOrVersion(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (asksForHelpOrVersion(argc, argv)) {
+        // The usage line names the program, not the path it was started by (the manual page is
+        // made from this text).
+        static char name[] = "vextor-configurator";
+        argv[0] = name;
         QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("vextor-configurator"));
         QCoreApplication::setApplicationVersion(QStringLiteral(VEXTOR_VERSION));

@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(vextor::pathFromLocalBytes(argv[i]));
+    // The usage line of --help names the program, not the path it was started by (the manual page
+    // is made from that text).
+    static char name[] = "vextor-sim";
+    argv[0] = name;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("vextor-sim");
     QCoreApplication::setApplicationVersion(VEXTOR_VERSION);
