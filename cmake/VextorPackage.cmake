@@ -58,4 +58,6 @@ else()
   message(WARNING "help2man not found: the package and the install get no manual pages")
 endif()
 add_custom_target(vextor_package_files ALL DEPENDS ${vextor_package_files})
+install(FILES ${VEXTORCTL_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME vextorctl)
 include(CPack)

@@ -124,7 +124,7 @@ void splitAtSeparator(CliContext& ctx, QStringList& args) {
     args = args.mid(0, at);
 }
 
-bool optionTakesValue(const QString& word) {
+const QStringList& valueOptions() {
     static const QStringList takesValue{QStringLiteral("--port"),
                                         QStringLiteral("--com"),
                                         QStringLiteral("--address"),
@@ -141,7 +141,11 @@ bool optionTakesValue(const QString& word) {
                                         QStringLiteral("--from"),
                                         QStringLiteral("--to"),
                                         QStringLiteral("--timeout")};
-    return takesValue.contains(word);
+    return takesValue;
+}
+
+bool optionTakesValue(const QString& word) {
+    return valueOptions().contains(word);
 }
 
 namespace {

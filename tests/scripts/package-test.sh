@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # cpack -G DEB builds a package that holds the three programs, the menu entry and the icon, the
-# copyright file, the changelog and the manual pages, declares the libraries the desktop program
-# loads, passes lintian without an error or a warning that has no override, and whose programs answer
-# --version and --help from the unpacked package with no display.
+# copyright file, the changelog, the manual pages and the bash completion, declares the libraries
+# the desktop program loads, passes lintian without an error or a warning that has no override, and
+# whose programs answer --version and --help from the unpacked package with no display.
 #   package-test.sh BUILD_DIR VERSION
 set -euo pipefail
 build="$1"
@@ -19,7 +19,7 @@ for f in ./usr/bin/vextor-configurator ./usr/bin/vextorctl ./usr/bin/vextor-sim 
          ./usr/share/icons/hicolor/scalable/apps/vextor-configurator.svg \
          $doc/copyright $doc/changelog.Debian.gz ./usr/share/lintian/overrides/vextor-configurator \
          ./usr/share/man/man1/vextor-configurator.1.gz ./usr/share/man/man1/vextorctl.1.gz \
-         ./usr/share/man/man1/vextor-sim.1.gz; do
+         ./usr/share/man/man1/vextor-sim.1.gz ./usr/share/bash-completion/completions/vextorctl; do
   grep -q " $f\$" <<<"$contents" || { echo "missing from the package: $f"; exit 1; }
 done
 depends="$(dpkg-deb -f "${deb[0]}" Depends)"
