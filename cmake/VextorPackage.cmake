@@ -46,7 +46,8 @@ if(HELP2MAN)
     set(page ${CMAKE_BINARY_DIR}/packaging/${program}.1)
     # No display is needed: every program answers --help and --version before opening one.
     add_custom_command(OUTPUT ${page}.gz
-                       COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                       # A sanitizer build's leak report at exit would fail the page.
+                       COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0
                                ${HELP2MAN} --no-info --no-discard-stderr --section=1
                                "--name=${vextor_man_names_${program}}" --output=${page} $<TARGET_FILE:${program}>
                        COMMAND gzip -9nf ${page}
