@@ -14,6 +14,8 @@ packages=(
   libmodbus-dev
   xvfb xauth
   clang-format
+  help2man              # the manual pages, made from the programs' --help at build time
+  lintian               # the package test checks the .deb against Debian's policy
   python3
 )
 if [ "${1:-}" = "--list" ]; then

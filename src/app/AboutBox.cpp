@@ -2,6 +2,8 @@
 
 #include "texts.h"
 
+#include "VextorVersion.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -41,7 +43,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowSta
     auto* picture = new QLabel(this);
     picture->setPixmap(aboutPicture());
     picture->setAlignment(Qt::AlignCenter);
-    auto* version = new QLabel(t::kAboutVersion, this);
+    auto* version = new QLabel(t::kAboutVersion + QStringLiteral(VEXTOR_VERSION), this);
     auto* name = new QLabel(t::kAppTitle, this);
     QFont bold = name->font();
     bold.setBold(true);

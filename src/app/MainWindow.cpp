@@ -6,6 +6,7 @@
 #include "StatusBarPresenter.h"
 #include "StatusPanel.h"
 #include "ToolIcons.h"
+#include "UserPaths.h"
 #include "config/ConfigFile.h"
 #include "config/ui/ConfigDiffWindow.h"
 #include "config/ui/ConfigDumpWindow.h"
@@ -243,14 +244,17 @@ bool isWorkingPlaceholder(const QString& text) {
 MainWindow::MainWindow(Options options, QWidget* parent)
     : QMainWindow(parent), WorkingConfigFile(t::kNoConfigFile), WorkingEventsFile(t::kNoEventsFile),
       WorkingVisualFile(t::kNoVisualFile), options_(std::move(options)) {
+    if (options_.projectDir.isEmpty())
+        options_.projectDir = userProjectFolder();
     if (options_.dialogs) {
         dialogs_ = options_.dialogs;
     } else {
         ownDialogs_ = std::make_unique<QtUserDialogs>();
         ownDialogs_->setParent(this);
+        ownDialogs_->setProjectFolder(options_.projectDir);
         dialogs_ = ownDialogs_.get();
     }
-    project_ = std::make_unique<Project>(*dialogs_, this, options_.programDir);
+    project_ = std::make_unique<Project>(*dialogs_, this, options_.projectDir);
     project_->activeLink = &binding_;
     setWindowTitle(t::kAppTitle);
 

@@ -69,7 +69,9 @@ class ProgressWindow;
 class MainWindow : public QMainWindow, public ProjectLog {
 public:
     struct Options {
-        QString programDir; // where the default project path lives (and an old Form.ini may)
+        QString programDir; // where an older copy kept its Form.ini (read when the user has none)
+        // The default project's folder: "Vextor" in the user's documents folder unless given.
+        QString projectDir;
         // Where Form.ini is kept: the user's configuration directory unless given, so an installed
         // program needs no write access to its folder and each user has a layout of their own.
         QString settingsDir;

@@ -1,5 +1,7 @@
 #include "QtUserDialogs.h"
 
+#include "UserPaths.h"
+
 #include "texts.h"
 
 #include <QAbstractButton>
@@ -138,25 +140,29 @@ std::optional<QString> QtUserDialogs::inputText(const QString& caption, const QS
 }
 
 QString QtUserDialogs::openFile(const QString& caption, const QString& filter, const QString& dir) {
-    return QFileDialog::getOpenFileName(parent_, caption, dir, qtFileFilter(filter));
+    const QString chosen = QFileDialog::getOpenFileName(
+        parent_, caption, dialogStartPath(dir, projectFolder_), qtFileFilter(filter));
+    rememberFolderOf(chosen);
+    return chosen;
 }
 
 QString QtUserDialogs::saveFile(const QString& caption, const QString& filter, const QString& dir,
                                 const QString& defaultSuffix, bool confirmOverwrite) {
-    QFileDialog dialog(parent_, caption, dir, qtFileFilter(filter));
+    QFileDialog dialog(parent_, caption, dialogStartPath(dir, projectFolder_), qtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    rememberFolderOf(dialog.selectedFiles().front());
     return dialog.selectedFiles().front();
 }
 
 QString QtUserDialogs::saveFileWithOption(const QString& caption, const QString& filter, const QString& dir,
                                           const QString& defaultSuffix, const QString& optionText,
                                           bool& option) {
-    QFileDialog dialog(parent_, caption, dir, qtFileFilter(filter));
+    QFileDialog dialog(parent_, caption, dialogStartPath(dir, projectFolder_), qtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -172,6 +178,7 @@ QString QtUserDialogs::saveFileWithOption(const QString& caption, const QString&
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     option = box->isChecked();
+    rememberFolderOf(dialog.selectedFiles().front());
     return dialog.selectedFiles().front();
 }
 

@@ -14,6 +14,8 @@ QString qtFileFilter(const QString& filter);
 class QtUserDialogs : public UserDialogs {
 public:
     void setParent(QWidget* parent) { parent_ = parent; }
+    // The default project's folder: the file dialogs start there until the user picks another one.
+    void setProjectFolder(const QString& folder) { projectFolder_ = folder; }
 
     void message(const QString& text) override;
     bool askYesNo(const QString& text, const QString& caption = {}) override;
@@ -29,6 +31,7 @@ public:
 
 private:
     QWidget* parent_ = nullptr;
+    QString projectFolder_;
 };
 
 } // namespace vextor

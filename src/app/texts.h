@@ -80,7 +80,7 @@ inline const QString kWaitForWrite = QStringLiteral("Идёт запись ко�
 
 // About box.
 inline const QString kAboutCaption = QStringLiteral("О программе");
-inline const QString kAboutVersion = QStringLiteral("Версия:   3.01");
+inline const QString kAboutVersion = QStringLiteral("Версия:   "); // and the program's version
 inline const QString kAboutClose = QStringLiteral("Закрыть");
 
 } // namespace vextor::main_texts

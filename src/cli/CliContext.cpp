@@ -124,7 +124,7 @@ void splitAtSeparator(CliContext& ctx, QStringList& args) {
     args = args.mid(0, at);
 }
 
-bool optionTakesValue(const QString& word) {
+const QStringList& valueOptions() {
     static const QStringList takesValue{QStringLiteral("--port"),
                                         QStringLiteral("--com"),
                                         QStringLiteral("--address"),
@@ -141,19 +141,34 @@ bool optionTakesValue(const QString& word) {
                                         QStringLiteral("--from"),
                                         QStringLiteral("--to"),
                                         QStringLiteral("--timeout")};
-    return takesValue.contains(word);
+    return takesValue;
 }
 
-bool asksForHelp(const QStringList& args) {
+bool optionTakesValue(const QString& word) {
+    return valueOptions().contains(word);
+}
+
+namespace {
+
+bool asksFor(const QStringList& args, const QStringList& flags) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         // Past "--" every word is a name, and so is the value of an option (a device called -h).
         if (args[i] == QLatin1String("--"))
             return false;
-        if ((args[i] == QLatin1String("-h") || args[i] == QLatin1String("--help")) &&
-            !(i > 0 && optionTakesValue(args[i - 1])))
+        if (flags.contains(args[i]) && !(i > 0 && optionTakesValue(args[i - 1])))
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool asksForHelp(const QStringList& args) {
+    return asksFor(args, {QStringLiteral("-h"), QStringLiteral("--help")});
+}
+
+bool asksForVersion(const QStringList& args) {
+    return asksFor(args, {QStringLiteral("--version")});
 }
 
 void takeCommandFlags(CliContext& ctx, QStringList& args) {

@@ -116,8 +116,12 @@ void keepPositionals(const CliContext& ctx, QStringList& args);
 void noExtraArgs(const CliContext& ctx, QStringList& args);
 // An option that takes the next word as its value (global or a command's own).
 bool optionTakesValue(const QString& word);
+// Every option, global or a command's own, that takes the next word as its value.
+const QStringList& valueOptions();
 // -h or --help stands on the command line as an option: before "--", and not an option's value.
 bool asksForHelp(const QStringList& args);
+// --version stands on the command line as an option, in the same sense.
+bool asksForVersion(const QStringList& args);
 // Splits the command line at the first "--" into ctx.afterSeparator.
 void splitAtSeparator(CliContext& ctx, QStringList& args);
 // "diff --device FILE.bin" compares with the controller, while "--project P --device NAME" picks a

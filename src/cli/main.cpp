@@ -1,8 +1,11 @@
 // vextorctl: scripted, batch access to one Vextor controller.
 #include "cli/CliContext.h"
+#include "cli/CommandTable.h"
 
 #include "link/Hooks.h"
 #include "link/LocalPath.h"
+
+#include "VextorVersion.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -13,39 +16,8 @@ using namespace vextor::cli;
 
 namespace {
 
-std::vector<Command> allCommands() {
-    std::vector<Command> all;
-    for (auto group : {deviceCommands, scanCommands, configCommands, eventCommands, projectCommands,
-                       monitorCommands, forEachCommands})
-        for (const Command& c : group())
-            all.push_back(c);
-    return all;
-}
-
 void printHelp() {
-    std::printf(
-        "usage: vextorctl [global options] COMMAND [arguments]\n\n"
-        "Global options:\n"
-        "  --port PATH        the serial device (a USB adapter, or the pseudo-terminal of vextor-sim)\n"
-        "  --com N            port number 1..99, resolved by the port map (VEXTOR_COM<N>,\n"
-        "                     the [ports] section of the settings file, else /dev/ttyUSB<N-1>)\n"
-        "  --address A        device-protocol address, 1..127 (default 1)\n"
-        "  --project FILE.prj --device NAME   take port, protocol and addresses from a project\n"
-        "  --session-key      send a random session key after identifying: later replies are scrambled\n"
-        "  --stats            exchanges, failures, bytes each way and elapsed ms on stderr at the end\n"
-        "  --progress         step line and percent of long transfers on stderr\n"
-        "  --trace            every frame sent and received on stderr: ms, tx or rx, hex bytes,\n"
-        "                     command and, for a reply, good, bad CRC, wrong address, short,\n"
-        "                     bad length or no reply (\", scrambled\" in a session with a key)\n"
-        "  --retries N        further attempts of identification, the version read and the other\n"
-        "                     single requests around a transfer (default 3, 0..100)\n\n"
-        "Commands:\n");
-    for (const Command& c : allCommands())
-        std::printf("  %s\n", c.usage);
-    std::printf("\nExit codes: 0 success; 1 the controller did not answer or refused; 2 bad usage or input\n"
-                "(nothing sent), or a file or the output could not be written; 3 the port cannot be opened\n"
-                "or is busy. diff: 0 the configurations are equal, 1 they differ, 2 bad usage or a file\n"
-                "that is not a configuration, 3 the port, 4 the controller did not answer or refused.\n");
+    std::fputs(helpText().toUtf8().constData(), stdout);
 }
 
 } // namespace
@@ -63,6 +35,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args.append(pathFromLocalBytes(argv[i]));
     QCoreApplication app(argc, argv);
+    if (asksForVersion(args)) {
+        std::printf("vextorctl %s\n", VEXTOR_VERSION);
+        return outputWritten() ? ExitOk : ExitUsage;
+    }
     if (args.isEmpty() || asksForHelp(args)) {
         printHelp();
         if (!outputWritten())

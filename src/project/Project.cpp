@@ -12,14 +12,14 @@ namespace vextor {
 namespace t = project_texts;
 using namespace node_code;
 
-Project::Project(UserDialogs& dialogs, ProjectLog* log, QString programDir)
-    : dialogs_(dialogs), log_(log), programDir_(std::move(programDir)) {
+Project::Project(UserDialogs& dialogs, ProjectLog* log, QString projectDir)
+    : dialogs_(dialogs), log_(log), projectDir_(std::move(projectDir)) {
     model.ProjectPath = defaultProjectPath();
     markSaved();
 }
 
 QString Project::defaultProjectPath() const {
-    return joinPath(joinPath(programDir_, t::kDefaultProjectDir), t::kDefaultProjectFile);
+    return joinPath(projectDir_, t::kDefaultProjectFile);
 }
 
 bool Project::ask(const QString& question) {

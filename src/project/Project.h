@@ -82,8 +82,9 @@ enum class FilterItem { ShowAll = 0, ShowDevices = 1, ShowProblems = 2, CheckPat
 
 class Project {
 public:
-    // programDir is where the default project path points ("<programDir>/Project/Project1.prj").
-    explicit Project(UserDialogs& dialogs, ProjectLog* log = nullptr, QString programDir = {});
+    // projectDir is the folder of the default project ("<projectDir>/Project1.prj"): the user's own
+    // folder, made when the default project is first saved.
+    explicit Project(UserDialogs& dialogs, ProjectLog* log = nullptr, QString projectDir = {});
 
     ProjectModel model;
     int MarkCode = 0;
@@ -94,6 +95,10 @@ public:
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
     QString defaultProjectPath() const;
+    // Reads a project an older copy kept beside the program and makes it the default project, so
+    // that saving it writes into the user's folder (until then it counts as unsaved). False when it
+    // cannot be read (the reason was shown).
+    bool adoptOldProject(const QString& oldPath);
 
     // --- model and tree ---
     void ResetProject();
@@ -159,7 +164,7 @@ public:
 private:
     UserDialogs& dialogs_;
     ProjectLog* log_;
-    QString programDir_;
+    QString projectDir_;
     ProjectModel saved_; // the edited part of the model as last opened, created or saved
     void markSaved();
 

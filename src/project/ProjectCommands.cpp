@@ -85,7 +85,18 @@ bool Project::openProjectFile(const QString& path) {
     return true;
 }
 
+bool Project::adoptOldProject(const QString& oldPath) {
+    if (!openProjectFile(oldPath))
+        return false;
+    model.ProjectPath = defaultProjectPath();
+    setRootText();
+    return true;
+}
+
 void Project::SaveProject() {
+    // The default project's folder is made when it is first needed, not at every start.
+    if (model.ProjectPath == defaultProjectPath())
+        QDir().mkpath(directoryPart(model.ProjectPath));
     const ProjectFileWrite written = WriteProjectFile(model.ProjectPath, modelForSaving());
     if (written.ok) {
         markSaved();

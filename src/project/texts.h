@@ -20,7 +20,6 @@ inline const QString kNoVisualMaster = QStringLiteral("Нет файла виз�
 inline const QString kNoVisualSlave = QStringLiteral("Нет файла визуализации ведомого");
 inline const QString kNoVisualSingle = QStringLiteral("Нет файла визуализации одиночного");
 
-inline const QString kDefaultProjectDir = QStringLiteral("Project");
 inline const QString kDefaultProjectFile = QStringLiteral("Project1.prj");
 
 // Tree texts.

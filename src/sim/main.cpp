@@ -11,6 +11,8 @@
 #include "link/LocalPath.h"
 #include "link/ReplacingFile.h"
 
+#include "VextorVersion.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
@@ -134,8 +136,13 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(vextor::pathFromLocalBytes(argv[i]));
+    // The usage line of --help names the program, not the path it was started by (the manual page
+    // is made from that text).
+    static char name[] = "vextor-sim";
+    argv[0] = name;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("vextor-sim");
+    QCoreApplication::setApplicationVersion(VEXTOR_VERSION);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -144,6 +151,7 @@ int main(int argc, char** argv) {
         "The first line on stdout is \"PORT <path>\": open that path as the serial port.\n"
         "It serves until SIGINT or SIGTERM.");
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption address(
         "address",
         QString("Device-protocol address %1..%2 of a controller (default 1). Give it several "
@@ -217,6 +225,10 @@ int main(int argc, char** argv) {
         return usageError(parser.errorText());
     if (parser.isSet("help")) {
         std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet("version")) {
+        std::printf("vextor-sim %s\n", VEXTOR_VERSION);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())

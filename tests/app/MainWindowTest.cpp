@@ -444,6 +444,21 @@ TEST_F(MainWindowTest, EndOfRunWritesFormIni) {
     EXPECT_TRUE(other.close());
 }
 
+// The default project of a fresh home is in the user's documents folder, never beside the program.
+TEST_F(MainWindowTest, DefaultProjectIsInTheUsersDocumentsFolder) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    create();
+    window->refresh();
+    EXPECT_EQ(window->project().model.ProjectPath,
+              home.filePath(QStringLiteral("Documents/Vextor/Project1.prj")));
+    window.reset();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
 // The user's own Form.ini wins; one beside the program is read while the user has none; either way
 // the window opens inside the screen, however large the remembered size.
 TEST_F(MainWindowTest, FormIniFromTheUserFirstAndTheWindowFitsTheScreen) {

@@ -38,7 +38,7 @@ struct ProjectFixture {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     RecordingLog log;
-    Project project{dialogs, &log, dir.path()};
+    Project project{dialogs, &log, dir.filePath(QStringLiteral("Project"))};
 
     ProjectFixture() {
         project.now = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
