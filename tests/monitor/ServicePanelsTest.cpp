@@ -204,7 +204,7 @@ TEST_F(Panels, SoundTurnsTheHeldByteOver) {
     panels.soundAction()->trigger();
     EXPECT_EQ(h.controller().memory()[65979], 0);
     EXPECT_EQ(held, 0);
-    EXPECT_EQ(dialogs.shown, (QStringList{"Ok!", "Ok!"}));
+    EXPECT_EQ(dialogs.shown, (QStringList{"Звук включён", "Звук выключен"}));
 }
 
 } // namespace

@@ -50,6 +50,9 @@ SensorsPage::SensorsPage(ConfigImage& image, UserDialogs& dialogs, QWidget* pare
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A description wider than its column ends in "…" on its one line (the tooltip has it whole);
+    // wrapped, it would be cut at the row's foot with no sign that more follows.
+    grid_->setWordWrap(false);
     grid_->setColumnWidth(0, 55);
     grid_->setColumnWidth(1, 160);
     grid_->horizontalHeader()->setStretchLastSection(true);
