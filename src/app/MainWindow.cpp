@@ -597,8 +597,16 @@ ConfigWindow* MainWindow::configWindow() {
     cfgScroll_->setWindowTitle(cfg_->windowTitle());
     cfgSub_ = addModeWindow(cfgScroll_);
     servicePages_ = new ServicePages(*service_, this);
-    cfg_->addEditor(cfg_texts::kZarnetTab, servicePages_->zarnetPage(), nullptr);
-    cfg_->addEditor(cfg_texts::kModbusTab, servicePages_->modbusPage(), nullptr);
+    // The service pages are taller than the editors' pages; they scroll inside their own page so
+    // that a small screen's configuration window keeps the height its editors need, and no more.
+    for (const auto& [caption, page] : {std::pair{cfg_texts::kZarnetTab, servicePages_->zarnetPage()},
+                                        std::pair{cfg_texts::kModbusTab, servicePages_->modbusPage()}}) {
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(page);
+        cfg_->addEditor(caption, scroll, nullptr);
+    }
     // The configuration window's hidden menu works on the marked controller's configuration file.
     connect(cfg_->readFromFileAction(), &QAction::triggered, this,
             [this] { openConfigFromFile(project_->markedNodeCode(NodeRole::ConfigFile)); });
