@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
@@ -170,6 +171,22 @@ TEST(ConfigWindowFit, EveryPageFitsTheWorkingAreaOfA1024x700Screen) {
             EXPECT_EQ(hiddenBy(w), "")
                 << w->metaObject()->className() << " " << w->objectName().toStdString();
         }
+    }
+
+    // The condition grid keeps the number, kind and operands of its rows in sight, also once a row's
+    // operand is chosen; the editor goes under the grid for them.
+    cfg->outerPages()->setCurrentIndex(0);
+    QWidget* conditions = cfg->tab(QStringLiteral("БУ и Ф"));
+    cfg->userTabs()->setCurrentWidget(conditions);
+    settle();
+    auto* grid = conditions->findChild<QTableWidget*>();
+    ASSERT_NE(grid, nullptr);
+    grid->setCurrentCell(7, 4);
+    settle();
+    for (int column = 0; column <= 4; ++column) {
+        const int x = grid->columnViewportPosition(column);
+        EXPECT_TRUE(x >= 0 && x + grid->columnWidth(column) <= grid->viewport()->width())
+            << "column " << column << " at " << x << " of " << grid->viewport()->width();
     }
 
     // The monitor's service panels, each over the chart area of this window.
