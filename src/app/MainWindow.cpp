@@ -1173,6 +1173,20 @@ QString MainWindow::projectDirectory() const {
     return directoryPart(project_->model.ProjectPath);
 }
 
+bool MainWindow::openDemoProject(const QString& projectPath) {
+    if (!project_->openProjectFile(projectPath))
+        return false;
+    // The master is marked from the start: the task loop identifies it at once.
+    project_->MarkCode = node_code::kMasterDevice;
+    project_->repaintTree();
+    project_->ApplyMarkedLink();
+    tree_->sync();
+    const QString config = project_->model.Master.ConfigFile;
+    if (!config.isEmpty())
+        openConfigFile(config, nodeCode(DeviceSlot{}, NodeRole::ConfigFile));
+    return true;
+}
+
 void MainWindow::openConfigFile(const QString& path, int code) {
     if (!refuseWhileBusy())
         files_->openConfigFile(path, code);

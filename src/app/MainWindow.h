@@ -100,6 +100,10 @@ public:
     QString WorkingEventsFile;
     QString WorkingVisualFile;
 
+    // The demo's project: opened with its master marked, and the master's configuration file shown
+    // as its tree node's double click shows it. False when the project did not open.
+    bool openDemoProject(const QString& projectPath);
+
     // The one-second refresh: status bar, shown mode window and the line's target follow the model.
     void refresh();
     // ProjectLog.

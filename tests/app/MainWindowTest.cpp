@@ -23,6 +23,7 @@
 #include "monitor/ui/MonitorWindow.h"
 #include "monitor/ui/ServicePanels.h"
 
+#include "events/EventFile.h"
 #include "events/ui/EventViewer.h"
 #include "line/BusyState.h"
 #include "line/TaskTexts.h"
@@ -658,6 +659,32 @@ protected:
     }
     bool shown(const QString& text) const { return dialogs.shown.contains(text); }
 };
+
+// The demo opens on a plant: its first screen is the master's configuration, and every controller
+// of its project has a configuration and an event file made from what that controller holds.
+TEST_F(LinkedWindow, TheDemoOpensOnTheMastersConfiguration) {
+    create([this] { ASSERT_TRUE(window->openDemoProject(demo->projectPath())); });
+    window->refresh();
+    ASSERT_TRUE(testing::waitFor([&] { return window->project().LinkUp; }))
+        << dialogs.shown.join('|').toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
+    const ProjectModel& m = window->project().model;
+    EXPECT_EQ(window->shownModeWindow(), window->configWindow());
+    EXPECT_EQ(window->WorkingConfigFile, m.Master.ConfigFile);
+    SensorsPage* sensors = window->configWindow()->tab(cfg_texts::kSensors)->findChild<SensorsPage*>();
+    ASSERT_NE(sensors, nullptr);
+    EXPECT_NE(sensors->cell(0, 1), QStringLiteral("Нет датчика"));
+    for (const DeviceRecord* r : {&m.Master, &m.Slaves[0], &m.Slaves[1]}) {
+        SCOPED_TRACE(r->Name.toStdString());
+        ConfigImage image;
+        EXPECT_TRUE(
+            loadConfigurationFile(image, r->ConfigFile, nullptr, QDateTime::currentDateTime()).success);
+        const auto events = events::EventFile::load(r->EventsFile);
+        ASSERT_TRUE(events.has_value());
+        EXPECT_EQ(events->count(), 682);
+        EXPECT_NE(events->record(0).code, 0xFF) << "the controller's history, not an erased log";
+    }
+}
 
 TEST_F(LinkedWindow, DemoMasterIsIdentifiedOnTheLineThread) {
     pacing.emplace();
