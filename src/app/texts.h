@@ -32,6 +32,9 @@ inline const QString kSaveProject = QStringLiteral("Сохранить прое�
 inline const QString kWorkingFile = QStringLiteral("Рабочий файл:");
 inline const QString kNoWorkingFile = QStringLiteral("-----");
 inline const QString kNoConfigFile = QStringLiteral("Нет файла конфигурации");
+// The live monitor's caption while it watches the device window's controller.
+inline const QString kMonitorOfDevice =
+    QStringLiteral("Визуализация: прибор окна \"Прибор\", адрес %1, COM%2");
 inline const QString kNoEventsFile = QStringLiteral("Нет файла событий");
 inline const QString kNoVisualFile = QStringLiteral("Нет файла визуализации");
 
