@@ -4,7 +4,10 @@
 
 #include "config/ConfigFile.h"
 #include "config/ConfigImage.h"
+#include "config/texts.h"
+#include "events/texts.h"
 #include "project/ProjectFile.h"
+#include "sim/SimEvents.h"
 #include "texts.h"
 
 #include <QDir>
@@ -24,10 +27,6 @@ std::unique_ptr<DemoProject> DemoProject::start(QString& error) {
     demo->line_.addController(virtualVextor(kMasterAddress, kMasterModbus), false, kDemoMasterImage);
     demo->line_.addController(virtualVextor(1, 100));
     demo->line_.addController(virtualVextor(2, 101));
-    if (!demo->line_.start(error))
-        return nullptr;
-    // Only this process sees the binding: the user's own port map stays as it is.
-    qputenv(QByteArray("VEXTOR_COM") + QByteArray::number(kPortNumber), demo->line_.portPath().toLocal8Bit());
 
     const QDir dir(demo->dir_.path());
     ProjectModel m;
@@ -40,10 +39,6 @@ std::unique_ptr<DemoProject> DemoProject::start(QString& error) {
     m.Slaves[0].Name = t::kDemoSlaveName1;
     m.Slaves[1].Name = t::kDemoSlaveName2;
 
-    // The master's configuration file beside the project holds what the master holds.
-    ConfigImage masterImage;
-    decodeBlock(masterImage, sim::kImageFirst, sim::kImageSize, kDemoMasterImage.data());
-    const QString configPath = dir.filePath(t::kDemoMasterConfig);
     // The demo's files live in a folder of this run only: they are written plainly, without the
     // flush to the disk a real save makes, which would hold up the first window for nothing.
     const auto writePlain = [](const QString& path, const QByteArray& bytes, QString* why) {
@@ -53,8 +48,35 @@ std::unique_ptr<DemoProject> DemoProject::start(QString& error) {
             *why = QStringLiteral("%1: %2").arg(path, file.errorString());
         return ok;
     };
-    if (writePlain(configPath, configurationFileBytes(masterImage), nullptr))
-        m.Master.ConfigFile = configPath;
+    // Each controller's configuration and event files beside the project hold what the controller
+    // holds, as if they had been read from it: the tree opens on a plant, not on empty nodes.
+    const std::pair<DeviceRecord*, uint8_t> devices[] = {
+        {&m.Master, kMasterAddress}, {&m.Slaves[0], 1}, {&m.Slaves[1], 2}};
+    for (const auto& [record, address] : devices) {
+        const std::vector<uint8_t> held = demo->line_.memory(address, sim::kImageFirst, sim::kImageSize);
+        const std::vector<uint8_t> log =
+            demo->line_.memory(address, sim::kEventRegionAddress, sim::kEventSlots * sim::kEventRecordSize);
+        if (held.size() == sim::kImageSize) {
+            ConfigImage image;
+            decodeBlock(image, sim::kImageFirst, sim::kImageSize, held.data());
+            const QString path = dir.filePath(record->Name + QStringLiteral(".") +
+                                              QString::fromUtf8(texts::kConfigFileSuffix));
+            if (writePlain(path, configurationFileBytes(image), nullptr))
+                record->ConfigFile = path;
+        }
+        if (!log.empty()) {
+            const QString path = dir.filePath(record->Name + QStringLiteral(".") +
+                                              QString::fromUtf8(events::texts::kFileExtension));
+            if (writePlain(path, QByteArray(reinterpret_cast<const char*>(log.data()), qsizetype(log.size())),
+                           nullptr))
+                record->EventsFile = path;
+        }
+    }
+
+    if (!demo->line_.start(error))
+        return nullptr;
+    // Only this process sees the binding: the user's own port map stays as it is.
+    qputenv(QByteArray("VEXTOR_COM") + QByteArray::number(kPortNumber), demo->line_.portPath().toLocal8Bit());
 
     demo->projectPath_ = dir.filePath(t::kDemoProjectFile);
     m.ProjectPath = demo->projectPath_;

@@ -29,6 +29,7 @@
 #include "monitor/ui/ChartSettingsWindow.h"
 #include "monitor/ui/MonitorWindow.h"
 #include "monitor/ui/ServicePanels.h"
+#include "monitor/ui/texts.h"
 #include "project/ProjectModel.h"
 #include "project/ProjectPaths.h"
 #include "project/ProjectReport.h"
@@ -59,14 +60,88 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 namespace vextor {
 
 namespace t = main_texts;
+
+// The live monitor on the device window's controller: its poll job as a chain of direct jobs on
+// that window's port and address, one step each, a tick apart, so the task loop keeps its ticks.
+class DirectMonitorLine : public monitor::MonitorLine {
+public:
+    DirectMonitorLine(LineWorker& worker, QObject* context, int tickMs)
+        : worker_(worker), context_(context), tickMs_(tickMs) {}
+    DirectTarget target;
+    bool watching = false; // the monitor polls through this line
+
+    JobTicket start(monitor::PollJobStep step,
+                    std::function<void(std::vector<monitor::MonitorRecord>)> deliver,
+                    std::function<void(JobOutcome)> ended) override {
+        auto run = std::make_shared<Run>();
+        run->step = std::move(step);
+        run->deliver = std::move(deliver);
+        run->ended = std::move(ended);
+        run->target = target;
+        const JobTicket ticket = newJobTicket();
+        runs_[ticket] = run;
+        next(ticket, run);
+        return ticket;
+    }
+    void stop(JobTicket ticket) override {
+        const auto it = runs_.find(ticket);
+        if (it == runs_.end())
+            return;
+        it->second->stopped = true;
+        worker_.cancel(it->second->job);
+        runs_.erase(it);
+    }
+
+private:
+    struct Run {
+        monitor::PollJobStep step;
+        std::function<void(std::vector<monitor::MonitorRecord>)> deliver;
+        std::function<void(JobOutcome)> ended;
+        DirectTarget target;
+        JobTicket job = 0;
+        bool stopped = false;
+    };
+    LineWorker& worker_;
+    QObject* context_;
+    int tickMs_;
+    std::map<JobTicket, std::shared_ptr<Run>> runs_;
+
+    void next(JobTicket ticket, const std::shared_ptr<Run>& run) {
+        auto samples = std::make_shared<std::vector<monitor::MonitorRecord>>();
+        run->job = worker_.submitDirect<int>(
+            run->target,
+            [step = run->step, samples](LineAccess& a) {
+                return static_cast<int>(
+                    step(a, [samples](monitor::MonitorRecord r) { samples->push_back(std::move(r)); }));
+            },
+            [this, ticket, run, samples](JobResult<int> r) {
+                if (run->stopped)
+                    return;
+                if (!samples->empty() && run->deliver)
+                    run->deliver(std::move(*samples));
+                if (!r.ran() || *r.value == static_cast<int>(JobStep::Done)) {
+                    runs_.erase(ticket);
+                    if (run->ended)
+                        run->ended(r.outcome);
+                    return;
+                }
+                QTimer::singleShot(tickMs_, context_, [this, ticket, run] {
+                    if (!run->stopped)
+                        next(ticket, run);
+                });
+            });
+    }
+};
 
 namespace {
 
@@ -350,7 +425,10 @@ void MainWindow::buildMenus() {
     QMenu* modeMenu = menuBar()->addMenu(t::kMenuMode);
     modeMenu->addAction(t::kModeConfig, this, [this] { setWorkMode(work_mode::kConfiguration); });
     modeMenu->addAction(t::kModeEvents, this, [this] { setWorkMode(work_mode::kEvents); });
-    modeMenu->addAction(t::kModeVisual, this, [this] { setWorkMode(work_mode::kMonitor); });
+    modeMenu->addAction(t::kModeVisual, this, [this] {
+        watchMarkedController();
+        setWorkMode(work_mode::kMonitor);
+    });
     modeMenu->addAction(t::kModeDeviceMenu, this, [this] { setWorkMode(work_mode::kDevice); });
     modeMenu->addAction(t::kMenuPort, this, [this] { linkWindow()->openPortMode(); });
     modeMenu->addAction(t::kMenuTraffic, this, [this] { openTraffic(); });
@@ -409,7 +487,10 @@ QWidget* MainWindow::buildModePanel() {
     modeButtons_[4]->setVisible(false);
     connect(modeButtons_[0], &QToolButton::clicked, this, [this] { setWorkMode(work_mode::kConfiguration); });
     connect(modeButtons_[1], &QToolButton::clicked, this, [this] { setWorkMode(work_mode::kEvents); });
-    connect(modeButtons_[2], &QToolButton::clicked, this, [this] { setWorkMode(work_mode::kMonitor); });
+    connect(modeButtons_[2], &QToolButton::clicked, this, [this] {
+        watchMarkedController();
+        setWorkMode(work_mode::kMonitor);
+    });
     connect(modeButtons_[3], &QToolButton::clicked, this, [this] { linkWindow()->openPortMode(); });
     connect(modeButtons_[4], &QToolButton::clicked, this, [this] { setWorkMode(work_mode::kDevice); });
     // Never narrower than the button column and its margin.
@@ -486,6 +567,7 @@ void MainWindow::createCore() {
     startLine();
     deviceLine_ = std::make_unique<SessionDeviceLine>(*session_, *project_);
     monitorLine_ = std::make_unique<WorkerMonitorLine>(session_->worker());
+    deviceMonitorLine_ = std::make_unique<DirectMonitorLine>(session_->worker(), this, options_.taskTickMs);
     monitor_ = std::make_unique<monitor::LiveMonitor>(*monitorLine_);
     // The service menus of the monitor go straight to the marked controller between the ticks.
     controllerAccess_ = std::make_unique<LineControllerAccess>(*deviceLine_, *project_);
@@ -510,6 +592,7 @@ void MainWindow::createCore() {
     // The status read prepares the chart and shows the live monitor.
     d.showMonitor = [this] {
         monitorWindow()->applyChartSettings(chartSettings());
+        watchDeviceController();
         setWorkMode(work_mode::kMonitor);
     };
     // The tabs' validation messages go to the same dialogs as everything else.
@@ -601,8 +684,16 @@ ConfigWindow* MainWindow::configWindow() {
     cfgScroll_->setWindowTitle(cfg_->windowTitle());
     cfgSub_ = addModeWindow(cfgScroll_);
     servicePages_ = new ServicePages(*service_, this);
-    cfg_->addEditor(cfg_texts::kZarnetTab, servicePages_->zarnetPage(), nullptr);
-    cfg_->addEditor(cfg_texts::kModbusTab, servicePages_->modbusPage(), nullptr);
+    // The service pages are taller than the editors' pages; they scroll inside their own page so
+    // that a small screen's configuration window keeps the height its editors need, and no more.
+    for (const auto& [caption, page] : {std::pair{cfg_texts::kZarnetTab, servicePages_->zarnetPage()},
+                                        std::pair{cfg_texts::kModbusTab, servicePages_->modbusPage()}}) {
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(page);
+        cfg_->addEditor(caption, scroll, nullptr);
+    }
     // The configuration window's hidden menu works on the marked controller's configuration file.
     connect(cfg_->readFromFileAction(), &QAction::triggered, this,
             [this] { openConfigFromFile(project_->markedNodeCode(NodeRole::ConfigFile)); });
@@ -942,7 +1033,7 @@ void MainWindow::connectionDisplay() {
     if (cfg_ && cfg_->servicePanelsEnabled() != up)
         cfg_->setServicePanelsEnabled(up);
     if (monitorWindow_)
-        monitorWindow_->setLinkUp(up);
+        monitorWindow_->setLinkUp(up || deviceMonitorLine_->watching);
     syncServicePages();
 }
 
@@ -1167,6 +1258,50 @@ void MainWindow::applyGeometry(const FormGeometry& stored) {
 
 QString MainWindow::projectDirectory() const {
     return directoryPart(project_->model.ProjectPath);
+}
+
+void MainWindow::watchDeviceController() {
+    // The device window's "Get": the monitor watches that window's controller, whatever the
+    // project has marked, and its caption says whose values it shows.
+    const DirectTarget target = device_->target();
+    const bool same = deviceMonitorLine_->watching &&
+                      deviceMonitorLine_->target.portNumber == target.portNumber &&
+                      deviceMonitorLine_->target.zarnetAddress == target.zarnetAddress;
+    if (!same)
+        monitor_->stop();
+    deviceMonitorLine_->target = target;
+    deviceMonitorLine_->watching = true;
+    monitor_->setLine(*deviceMonitorLine_);
+    const QString caption = t::kMonitorOfDevice.arg(target.zarnetAddress).arg(target.portNumber);
+    monitorWindow()->setWindowTitle(caption);
+    visualSub_->setWindowTitle(caption);
+    monitorWindow_->setLinkUp(true);
+}
+
+void MainWindow::watchMarkedController() {
+    if (!deviceMonitorLine_->watching)
+        return;
+    deviceMonitorLine_->watching = false;
+    monitor_->setLine(*monitorLine_);
+    if (monitorWindow_) {
+        monitorWindow_->setWindowTitle(monitor_ui_texts::kCaption);
+        visualSub_->setWindowTitle(monitor_ui_texts::kCaption);
+        monitorWindow_->setLinkUp(project_->LinkUp);
+    }
+}
+
+bool MainWindow::openDemoProject(const QString& projectPath) {
+    if (!project_->openProjectFile(projectPath))
+        return false;
+    // The master is marked from the start: the task loop identifies it at once.
+    project_->MarkCode = node_code::kMasterDevice;
+    project_->repaintTree();
+    project_->ApplyMarkedLink();
+    tree_->sync();
+    const QString config = project_->model.Master.ConfigFile;
+    if (!config.isEmpty())
+        openConfigFile(config, nodeCode(DeviceSlot{}, NodeRole::ConfigFile));
+    return true;
 }
 
 void MainWindow::openConfigFile(const QString& path, int code) {

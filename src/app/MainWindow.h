@@ -50,6 +50,7 @@ class TrafficWindow;
 class ServiceLine;
 class ServicePanel;
 class ServicePages;
+class DirectMonitorLine;
 class DeviceLine;
 class DeviceConsole;
 class DeviceWindow;
@@ -101,6 +102,14 @@ public:
     QString WorkingConfigFile;
     QString WorkingEventsFile;
     QString WorkingVisualFile;
+
+    // The demo's project: opened with its master marked, and the master's configuration file shown
+    // as its tree node's double click shows it. False when the project did not open.
+    bool openDemoProject(const QString& projectPath);
+    // Which controller the live monitor polls: the device window's (its "Get"), or the marked one
+    // (the mode button and menu).
+    void watchDeviceController();
+    void watchMarkedController();
 
     // The one-second refresh: status bar, shown mode window and the line's target follow the model.
     void refresh();
@@ -193,6 +202,7 @@ private:
     std::unique_ptr<DeviceLine> deviceLine_;
     std::unique_ptr<DeviceConsole> device_;
     std::unique_ptr<monitor::MonitorLine> monitorLine_;
+    std::unique_ptr<DirectMonitorLine> deviceMonitorLine_;
     std::unique_ptr<monitor::LiveMonitor> monitor_;
     std::unique_ptr<monitor::ControllerAccess> controllerAccess_;
     std::unique_ptr<monitor::ServiceMenus> serviceMenus_;

@@ -74,6 +74,15 @@ void reserveTitleWidth(QDialog& dialog) {
         layout->addItem(spacer);
 }
 
+// A question ends in " ?" after the thing it asks about; the box wraps its text at spaces and would
+// put the "?" alone on the last line. A no-break space keeps it with the word before.
+QString keepQuestionMark(QString text) {
+    int mark = text.lastIndexOf(QLatin1Char('?'));
+    while (mark > 0 && text[mark - 1] == QLatin1Char(' '))
+        text[--mark] = QChar(0x00A0);
+    return text;
+}
+
 int execBox(QMessageBox& box) {
     labelButtons(box);
     reserveTitleWidth(box);
@@ -108,12 +117,13 @@ void QtUserDialogs::message(const QString& text) {
 }
 
 bool QtUserDialogs::askYesNo(const QString& text, const QString& caption) {
-    QMessageBox box(iconFor(text), captionOr(caption), text, QMessageBox::Yes | QMessageBox::No, parent_);
+    QMessageBox box(iconFor(text), captionOr(caption), keepQuestionMark(text),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
     return execBox(box) == QMessageBox::Yes;
 }
 
 Answer QtUserDialogs::askYesNoCancel(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::Question, captionOr(caption), text,
+    QMessageBox box(QMessageBox::Question, captionOr(caption), keepQuestionMark(text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
     switch (execBox(box)) {
     case QMessageBox::Yes:

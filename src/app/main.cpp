@@ -118,16 +118,7 @@ int main(int argc, char** argv) {
     options.programDir = QApplication::applicationDirPath();
     vextor::MainWindow* window = nullptr;
     if (demo) {
-        options.afterFirstTick = [&window, &demo] {
-            vextor::Project& project = window->project();
-            if (!project.openProjectFile(demo->projectPath()))
-                return;
-            // The master is marked from the start: the task loop identifies it at once.
-            project.MarkCode = vextor::node_code::kMasterDevice;
-            project.repaintTree();
-            project.ApplyMarkedLink();
-            window->tree()->sync();
-        };
+        options.afterFirstTick = [&window, &demo] { window->openDemoProject(demo->projectPath()); };
     } else if (!projectToOpen.isEmpty()) {
         options.afterFirstTick = [&window, path = QFileInfo(projectToOpen).absoluteFilePath()] {
             if (window->project().openProjectFile(path))

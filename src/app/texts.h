@@ -11,7 +11,6 @@ inline const QString kDemoProjectFile = QStringLiteral("Демо.prj");
 inline const QString kDemoMasterName = QStringLiteral("Приточная установка");
 inline const QString kDemoSlaveName1 = QStringLiteral("Котельная");
 inline const QString kDemoSlaveName2 = QStringLiteral("Тепловой пункт");
-inline const QString kDemoMasterConfig = QStringLiteral("Приточная установка.bin");
 inline const QString kDemoFailed = QStringLiteral("Демонстрационный режим не запущен: ");
 
 } // namespace vextor::app_texts
@@ -33,6 +32,9 @@ inline const QString kSaveProject = QStringLiteral("Сохранить прое�
 inline const QString kWorkingFile = QStringLiteral("Рабочий файл:");
 inline const QString kNoWorkingFile = QStringLiteral("-----");
 inline const QString kNoConfigFile = QStringLiteral("Нет файла конфигурации");
+// The live monitor's caption while it watches the device window's controller.
+inline const QString kMonitorOfDevice =
+    QStringLiteral("Визуализация: прибор окна \"Прибор\", адрес %1, COM%2");
 inline const QString kNoEventsFile = QStringLiteral("Нет файла событий");
 inline const QString kNoVisualFile = QStringLiteral("Нет файла визуализации");
 

@@ -262,7 +262,10 @@ void DeviceConsole::askDisplayBoard() {
                 dialogs_.message(t::kAnyError);
                 return;
             }
-            view.displayBoard = t::kDisplayBoardVersion + formatHundredths(*version);
+            // A controller without a display panel answers for it with 0xFFFF.
+            view.displayBoard =
+                t::kDisplayBoardVersion +
+                (*version == kNoPanelVersion ? t::kNoDisplayBoard : formatHundredths(*version));
             changed();
         });
 }

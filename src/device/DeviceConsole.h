@@ -136,6 +136,8 @@ public:
 
     // The controller the commands go to.
     uint8_t deviceAddress() const { return deviceAddress_; }
+    // Where the window's commands go: its port and the controller's address.
+    DirectTarget target() const;
     // The link procedure has opened the port since the window was last closed.
     bool portOpen() const { return portOpen_; }
     // A command's job is waiting or running.
@@ -211,7 +213,6 @@ private:
     int lastStray_ = 0;
     int lastLate_ = 0;
 
-    DirectTarget target() const;
     void changed();
     void link(uint8_t address);
     void showIdentity();

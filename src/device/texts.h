@@ -91,6 +91,7 @@ inline const QString kIdentityHead = QStringLiteral("Vextor  v");
 inline const QString kIdentityAddress = QStringLiteral("    Адрес - ");
 inline const QString kChangedAddress = QStringLiteral("  Адрес - ");
 inline const QString kDisplayBoardVersion = QStringLiteral("Версия платы дисплея ");
+inline const QString kNoDisplayBoard = QStringLiteral("нет");
 inline const QString kDelayRead = QStringLiteral("Read");
 inline const QString kDelayWrite = QStringLiteral("Write");
 inline const QString kDateEdit = QStringLiteral("Дата");

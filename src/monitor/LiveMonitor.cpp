@@ -5,11 +5,11 @@
 namespace vextor::monitor {
 
 LiveMonitor::LiveMonitor(MonitorLine& line)
-    : line_(line), session_(std::make_shared<PollerSession>()), alive_(std::make_shared<bool>(true)) {}
+    : line_(&line), session_(std::make_shared<PollerSession>()), alive_(std::make_shared<bool>(true)) {}
 
 LiveMonitor::~LiveMonitor() {
     if (ticket_ != 0)
-        line_.stop(ticket_);
+        line_->stop(ticket_);
     recorder_.close();
 }
 
@@ -28,6 +28,13 @@ void LiveMonitor::setChartSettings(const ChartSettings& chart) {
     session_->setSettings(settings_);
 }
 
+void LiveMonitor::setLine(MonitorLine& line) {
+    if (line_ == &line)
+        return;
+    stop();
+    line_ = &line;
+}
+
 void LiveMonitor::start(const ChartSettings& chart) {
     if (ticket_ != 0)
         return;
@@ -37,7 +44,7 @@ void LiveMonitor::start(const ChartSettings& chart) {
     // nothing.
     std::weak_ptr<bool> alive = alive_;
     auto ticket = std::make_shared<JobTicket>(0);
-    ticket_ = line_.start(
+    ticket_ = line_->start(
         pollJob(session_),
         [this, alive](std::vector<MonitorRecord> records) {
             if (!alive.expired())
@@ -56,7 +63,7 @@ void LiveMonitor::start(const ChartSettings& chart) {
 void LiveMonitor::stop() {
     if (ticket_ == 0)
         return;
-    line_.stop(std::exchange(ticket_, 0));
+    line_->stop(std::exchange(ticket_, 0));
     if (runningChanged)
         runningChanged(false);
     changed();

@@ -50,6 +50,10 @@ public:
     // New trace scales ("Применить" of the chart settings): the next chart point takes them.
     void setChartSettings(const ChartSettings& chart);
 
+    // The line the next "Старт" polls on: the marked controller's, or another controller's. A run
+    // going on ends first.
+    void setLine(MonitorLine& line);
+
     // "Старт" with the chart settings just loaded; "Стоп".
     void start(const ChartSettings& chart);
     void stop();
@@ -66,7 +70,7 @@ public:
     void countError();
 
 private:
-    MonitorLine& line_;
+    MonitorLine* line_;
     std::shared_ptr<PollerSession> session_;
     PollSettings settings_;
     JobTicket ticket_ = 0;

@@ -168,7 +168,7 @@ void ServiceMenus::toggleSound(uint8_t held, std::function<void(uint8_t)> writte
                         // second try after a failure writes the same intent again.
                         if (written)
                             written(next);
-                        dialogs_.message(t::kOk);
+                        dialogs_.message(next ? t::kSoundTurnedOn : t::kSoundTurnedOff);
                     });
 }
 

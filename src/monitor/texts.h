@@ -53,6 +53,8 @@ inline const QString kCancel = QStringLiteral("Отмена");
 // Results of the service menus.
 inline const QString kOk = QStringLiteral("Ok!");
 inline const QString kSoundError = QStringLiteral("Error");
+inline const QString kSoundTurnedOn = QStringLiteral("Звук включён");
+inline const QString kSoundTurnedOff = QStringLiteral("Звук выключен");
 inline const QString kParameterWriteError = QStringLiteral("Ошибка при записи параметра");
 inline const QString kParameterReadError = QStringLiteral("Ошибка при чтении параметра");
 inline const QString kBadConditionNumber = QStringLiteral("Недопустимый номер условия!");

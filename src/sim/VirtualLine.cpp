@@ -50,6 +50,13 @@ bool VirtualLine::addController(const sim::ControllerSettings& settings, bool mo
         std::make_unique<sim::SimController>(settings, bytes, nowOnDevice(), steadyMs()));
 }
 
+std::vector<uint8_t> VirtualLine::memory(uint8_t zarnetAddress, uint32_t first, uint32_t count) const {
+    const sim::SimController* c = line_->controller(zarnetAddress);
+    if (!c || first > c->memory().size() || count > c->memory().size() - first)
+        return {};
+    return {c->memory().begin() + first, c->memory().begin() + first + count};
+}
+
 bool VirtualLine::start(QString& error) {
     std::string why;
     if (!pty_->open(why)) {

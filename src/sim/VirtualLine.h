@@ -30,6 +30,10 @@ public:
     // with 0), the default configuration unless given.
     bool addController(const sim::ControllerSettings& settings, bool modbusMode = false,
                        std::span<const uint8_t> image = sim::kDefaultImage);
+    // count bytes of the memory of the controller at that device-protocol address, from first; empty
+    // when there is no such controller or the range lies outside its memory. Before start() only:
+    // afterwards the line's thread owns the controllers.
+    std::vector<uint8_t> memory(uint8_t zarnetAddress, uint32_t first, uint32_t count) const;
     // Opens the pseudo-terminal and starts answering. False with the reason in error.
     bool start(QString& error);
     void stop();

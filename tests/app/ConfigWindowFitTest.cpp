@@ -1,19 +1,31 @@
-// The configuration window in the main window of a 1024 x 700 screen: on every page the fields fit the
-// working area's width and "Применить" is in sight, with no scrolling of the window itself.
+// The mode windows in the main window of a 1024 x 700 screen under a 30-pixel title bar: on every page
+// of the configuration window, the service pages included, the fields fit the working area's width,
+// every button is in sight and every entry can be scrolled into sight inside its own page, with no
+// scrolling of the window itself; every monitor service panel lies wholly inside the chart area.
 #include "app/MainWindow.h"
 #include "config/ui/ConfigWindow.h"
+#include "monitor/ui/MonitorWindow.h"
+#include "monitor/ui/ServicePanels.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -29,6 +41,9 @@ void settle() {
 
 // The part of the button that is cut off by a scrolled view it lies in (empty when all of it shows).
 std::string hiddenBy(QWidget* button) {
+    if (!button->window()->rect().contains(
+            QRect(button->mapTo(button->window(), QPoint(0, 0)), button->size())))
+        return "the window's edge";
     for (QWidget* w = button->parentWidget(); w; w = w->parentWidget()) {
         auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
         if (!area || area->viewport() != w)
@@ -48,28 +63,44 @@ std::string hiddenBy(QWidget* button) {
     return {};
 }
 
+// Scrolls area so that the whole of w shows (QScrollArea::ensureWidgetVisible shows only a line
+// edit's cursor).
+void scrollIntoView(QScrollArea* area, QWidget* w) {
+    const QRect r(w->mapTo(area->widget(), QPoint(0, 0)), w->size());
+    QScrollBar* bar = area->verticalScrollBar();
+    if (r.bottom() >= bar->value() + area->viewport()->height())
+        bar->setValue(r.bottom() + 1 - area->viewport()->height());
+    if (r.top() < bar->value())
+        bar->setValue(r.top());
+}
+
 TEST(ConfigWindowFit, EveryPageFitsTheWorkingAreaOfA1024x700Screen) {
+    qputenv("VEXTOR_SERVICE_MENUS", "1");
     QTemporaryDir programDir, settingsDir;
     ScriptedDialogs dialogs;
     MainWindow::Options o;
     o.programDir = programDir.path();
     o.settingsDir = settingsDir.path();
     o.dialogs = &dialogs;
-    // The whole of that screen with no window frame, and the default panel sizes.
+    // That screen less a title bar, and the default panel sizes.
     FormGeometry screen;
     screen.width = 1024;
-    screen.height = 700;
+    screen.height = 670;
     ASSERT_TRUE(writeFormIni(QDir(settingsDir.path()).filePath(QStringLiteral("Form.ini")), screen));
     MainWindow window(o);
     window.refreshTimer().stop();
     window.show();
-    window.resize(1024, 700);
+    window.resize(1024, 670);
     window.refresh();
     settle();
     ConfigWindow* cfg = window.configWindow();
     ASSERT_EQ(window.shownModeWindow(), cfg);
     auto* scroll = qobject_cast<QAbstractScrollArea*>(cfg->parentWidget()->parentWidget());
     ASSERT_NE(scroll, nullptr);
+    // A window manager's fonts and frames leave the configuration window about 420 pixels of height
+    // there; the offscreen platform's leave more, so the window is made that much lower.
+    window.resize(1024, 670 - std::max(0, scroll->viewport()->height() - 420));
+    settle();
 
     struct Case {
         int outerPage;
@@ -113,14 +144,75 @@ TEST(ConfigWindowFit, EveryPageFitsTheWorkingAreaOfA1024x700Screen) {
                         << qobject_cast<QLabel*>(label->widget())->text().toStdString();
                 }
             }
+        // "Применить" and the read, write and cancel buttons are in sight as the page opens; any other
+        // button or entry below the page's fold is reached by scrolling that page, and then shows whole.
+        const QStringList fixedButtons = {"Применить", "Чтение", "Запись", "Отмена"};
         int applies = 0;
-        for (QPushButton* b : page->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Применить") && b->isVisibleTo(page)) {
-                ++applies;
-                EXPECT_EQ(hiddenBy(b), "") << "\"Применить\" cut off by a scrolled view";
+        QList<QWidget*> entries;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(page))
+                continue;
+            if (auto* b = qobject_cast<QPushButton*>(w); b && fixedButtons.contains(b->text())) {
+                applies += b->text() == QStringLiteral("Применить") ? 1 : 0;
+                EXPECT_EQ(hiddenBy(b), "") << b->text().toStdString() << " cut off";
+            } else if ((qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                        qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) &&
+                       !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+                       !qobject_cast<QComboBox*>(w->parentWidget())) {
+                entries << w;
             }
+        }
         EXPECT_EQ(applies, c.applyButtons);
+        for (QWidget* w : entries) {
+            for (QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p))
+                    scrollIntoView(area, w);
+            settle();
+            EXPECT_EQ(hiddenBy(w), "")
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
     }
+
+    // The condition grid keeps the number, kind and operands of its rows in sight, also once a row's
+    // operand is chosen; the editor goes under the grid for them.
+    cfg->outerPages()->setCurrentIndex(0);
+    QWidget* conditions = cfg->tab(QStringLiteral("БУ и Ф"));
+    cfg->userTabs()->setCurrentWidget(conditions);
+    settle();
+    auto* grid = conditions->findChild<QTableWidget*>();
+    ASSERT_NE(grid, nullptr);
+    grid->setCurrentCell(7, 4);
+    settle();
+    for (int column = 0; column <= 4; ++column) {
+        const int x = grid->columnViewportPosition(column);
+        EXPECT_TRUE(x >= 0 && x + grid->columnWidth(column) <= grid->viewport()->width())
+            << "column " << column << " at " << x << " of " << grid->viewport()->width();
+    }
+
+    // The monitor's service panels, each over the chart area of this window.
+    window.modeButton(2)->click();
+    window.refresh();
+    settle();
+    monitor::ServicePanels* panels = window.monitorServicePanels();
+    QWidget* host = window.monitorWindow()->panelHost();
+    for (const char* item : {"Дискретным...", "Аналоговым...", "Температура для ГВС", "коэф. Проп.  для ГВС",
+                             "Уставка для условия"}) {
+        SCOPED_TRACE(item);
+        QAction* a = panels->item(QString::fromUtf8(item));
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        settle();
+        QGroupBox* panel = panels->openPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(host->rect().contains(panel->geometry()))
+            << panel->x() << "," << panel->y() << " " << panel->width() << "x" << panel->height() << " in "
+            << host->width() << "x" << host->height();
+        for (QWidget* w : panel->findChildren<QWidget*>())
+            if (w->isVisibleTo(panel) && (qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w))) {
+                EXPECT_EQ(hiddenBy(w), "") << w->objectName().toStdString();
+            }
+    }
+    qunsetenv("VEXTOR_SERVICE_MENUS");
 }
 
 } // namespace

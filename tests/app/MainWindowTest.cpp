@@ -17,12 +17,14 @@
 #include "config/ui/ConfigWindow.h"
 #include "config/ui/sensors/SensorsPage.h"
 #include "config/ui/texts.h"
+#include "device/DeviceConsole.h"
 #include "device/texts.h"
 #include "device/ui/DeviceWindow.h"
 #include "device/ui/ServicePages.h"
 #include "monitor/ui/MonitorWindow.h"
 #include "monitor/ui/ServicePanels.h"
 
+#include "events/EventFile.h"
 #include "events/ui/EventViewer.h"
 #include "line/BusyState.h"
 #include "line/TaskTexts.h"
@@ -673,6 +675,67 @@ protected:
     }
     bool shown(const QString& text) const { return dialogs.shown.contains(text); }
 };
+
+// The demo opens on a plant: its first screen is the master's configuration, and every controller
+// of its project has a configuration and an event file made from what that controller holds.
+TEST_F(LinkedWindow, TheDemoOpensOnTheMastersConfiguration) {
+    create([this] { ASSERT_TRUE(window->openDemoProject(demo->projectPath())); });
+    window->refresh();
+    ASSERT_TRUE(testing::waitFor([&] { return window->project().LinkUp; }))
+        << dialogs.shown.join('|').toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
+    const ProjectModel& m = window->project().model;
+    EXPECT_EQ(window->shownModeWindow(), window->configWindow());
+    EXPECT_EQ(window->WorkingConfigFile, m.Master.ConfigFile);
+    SensorsPage* sensors = window->configWindow()->tab(cfg_texts::kSensors)->findChild<SensorsPage*>();
+    ASSERT_NE(sensors, nullptr);
+    EXPECT_NE(sensors->cell(0, 1), QStringLiteral("Нет датчика"));
+    for (const DeviceRecord* r : {&m.Master, &m.Slaves[0], &m.Slaves[1]}) {
+        SCOPED_TRACE(r->Name.toStdString());
+        ConfigImage image;
+        EXPECT_TRUE(
+            loadConfigurationFile(image, r->ConfigFile, nullptr, QDateTime::currentDateTime()).success);
+        const auto events = events::EventFile::load(r->EventsFile);
+        ASSERT_TRUE(events.has_value());
+        EXPECT_EQ(events->count(), 682);
+        EXPECT_NE(events->record(0).code, 0xFF) << "the controller's history, not an erased log";
+    }
+}
+
+// The device window's "Get" opens the monitor on that window's controller: with no project device
+// marked, "Старт" polls the controller the window linked to, and the caption says which.
+TEST_F(LinkedWindow, TheDeviceWindowsMonitorWatchesItsOwnController) {
+    pacing.emplace();
+    create([this] { ASSERT_TRUE(window->project().openProjectFile(demo->projectPath())); });
+    window->refresh();
+    DeviceConsole* console = window->deviceConsole();
+    const auto settle = [&] { ASSERT_TRUE(testing::waitFor([&] { return !console->anyPending(); })); };
+    dialogs.inputs.push_back(QStringLiteral("1"));
+    console->linkAskedAddress();
+    settle();
+    ASSERT_TRUE(console->view.linked) << dialogs.shown.join('|').toStdString();
+    console->readStatus();
+    settle();
+    window->refresh();
+    monitor::MonitorWindow* mon = window->monitorWindow();
+    EXPECT_EQ(window->shownModeWindow(), mon);
+    EXPECT_FALSE(window->project().LinkUp);
+    EXPECT_EQ(mon->windowTitle(), QStringLiteral("Визуализация: прибор окна \"Прибор\", адрес 1, COM1"));
+    ASSERT_TRUE(mon->startAction()->isEnabled());
+    mon->analogInBox(0)->setChecked(true);
+    mon->startAction()->trigger();
+    EXPECT_TRUE(testing::waitFor([&] {
+        window->refresh();
+        return !window->liveMonitor()->view.analogInText[0].isEmpty();
+    })) << dialogs.shown.join('|').toStdString();
+    mon->stopAction()->trigger();
+
+    // The mode button goes back to the marked controller: nothing is marked, so nothing starts.
+    window->modeButton(2)->click();
+    window->refresh();
+    EXPECT_EQ(mon->windowTitle(), QStringLiteral("Визуализация"));
+    EXPECT_FALSE(mon->startAction()->isEnabled());
+}
 
 TEST_F(LinkedWindow, DemoMasterIsIdentifiedOnTheLineThread) {
     pacing.emplace();

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -100,6 +101,36 @@ TEST(RussianDialogs, BoxesAreWideEnoughForTheirTitle) {
         EXPECT_EQ(title, c.title);
         // Three frame buttons of 32 pixels beside the title.
         EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(c.title) + 96);
+    }
+}
+
+// The mark question names the device in quotes and ends in " ?": however the box wraps the text,
+// the "?" never stands alone on the last line.
+TEST(RussianDialogs, AQuestionMarkStaysWithTheWordBeforeIt) {
+    QtUserDialogs dialogs;
+    // Names of every length up to a long one, so that one of them ends a line just before the "?".
+    const QString longName = QStringLiteral("Приточная установка второго этажа корпуса Б секция двенадцать");
+    for (qsizetype n = 3; n <= longName.size(); ++n) {
+        const QString name = longName.left(n);
+        SCOPED_TRACE(name.toStdString());
+        QStringList lines;
+        whileModal([&](QWidget* w) {
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                if (!l->text().contains(name))
+                    continue;
+                QTextLayout layout(l->text(), l->font());
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                    line.setLineWidth(l->contentsRect().width());
+                    lines << l->text().mid(line.textStart(), line.textLength());
+                }
+                layout.endLayout();
+            }
+        });
+        dialogs.askYesNo(QStringLiteral("Установить метку на прибор  \"") + name +
+                         QStringLiteral("\" ?    "));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_NE(lines.last().trimmed(), QStringLiteral("?")) << lines.join(QLatin1Char('|')).toStdString();
     }
 }
 

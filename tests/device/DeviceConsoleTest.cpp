@@ -125,6 +125,10 @@ protected:
         auto controller = quietController(3, 2);
         controller.replyDelayMs = replyDelayMs;
         ASSERT_TRUE(line.addController(controller));
+        // A controller without a display panel, outside the ranges the searches below ask.
+        auto bare = quietController(90, 90);
+        bare.panel = kNoPanelVersion;
+        ASSERT_TRUE(line.addController(bare));
         QString error;
         ASSERT_TRUE(line.start(error)) << error.toStdString();
         portPath = line.portPath();
@@ -219,6 +223,10 @@ TEST_F(DeviceOnLine, TheLinkProcedureTellsWhatFailedAndShowsTheIdentity) {
     command([this] { console->askDisplayBoard(); });
     EXPECT_TRUE(console->view.resetEnabled);
     EXPECT_EQ(console->view.displayBoard, "Версия платы дисплея 1,05");
+    linkTo(90);
+    command([this] { console->askDisplayBoard(); });
+    EXPECT_EQ(console->view.displayBoard, "Версия платы дисплея нет");
+    linkTo(3);
 
     // A failed link is no link: the identity goes and every menu of the controller waits for a link
     // that succeeds, whether the port would not open or nobody answered.

@@ -89,7 +89,7 @@ TEST_F(Menus, SoundToggledTwiceWritesOneThenZero) {
     menus.toggleSound(held, store);
     EXPECT_EQ(h.controller().memory()[65979], 0);
     EXPECT_EQ(held, 0);
-    EXPECT_EQ(dialogs.shown, (QStringList{"Ok!", "Ok!"}));
+    EXPECT_EQ(dialogs.shown, (QStringList{"Звук включён", "Звук выключен"}));
 
     // A write the controller did not take leaves the held byte as it was.
     silence();

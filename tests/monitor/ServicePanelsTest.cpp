@@ -107,6 +107,24 @@ TEST_F(Panels, MenusAndWhereThePanelsOpen) {
         EXPECT_EQ(open, 1) << "one panel at a time";
     }
 
+    // A chart area with no room at the usual place: each panel opens wholly inside it, and an open
+    // panel keeps inside when the area shrinks under it.
+    const QStringList panelItems = {"Дискретным...", "Аналоговым...", "Температура для ГВС",
+                                    "Уставка для условия"};
+    host.show(); // a hidden widget hears of its new size only when shown
+    for (const QSize size : {QSize(560, 300), QSize(420, 160)}) {
+        for (const QString& item : panelItems) {
+            SCOPED_TRACE(item.toStdString() + " in " + std::to_string(size.width()));
+            host.resize(size);
+            QGroupBox* panel = open(item);
+            ASSERT_NE(panel, nullptr);
+            EXPECT_TRUE(host.rect().contains(panel->geometry())) << panel->x() << "," << panel->y();
+            host.resize(size - QSize(60, 40));
+            EXPECT_TRUE(host.rect().contains(panel->geometry())) << panel->x() << "," << panel->y();
+        }
+    }
+    host.resize(1000, 700);
+
     // "Старт" turns the menus off, and a panel left open with them.
     QGroupBox* panel = panels.openPanel();
     panels.setEnabled(false);
@@ -204,7 +222,7 @@ TEST_F(Panels, SoundTurnsTheHeldByteOver) {
     panels.soundAction()->trigger();
     EXPECT_EQ(h.controller().memory()[65979], 0);
     EXPECT_EQ(held, 0);
-    EXPECT_EQ(dialogs.shown, (QStringList{"Ok!", "Ok!"}));
+    EXPECT_EQ(dialogs.shown, (QStringList{"Звук включён", "Звук выключен"}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vextor::monitor {
 
@@ -63,6 +65,7 @@ ServicePanels::ServicePanels(ServiceMenus& menus, QWidget* host) : QObject(host)
     analog_ = buildAnalogPanel();
     parameter_ = buildParameterPanel();
     condition_ = buildConditionPanel();
+    host_->installEventFilter(this);
 }
 
 QList<QAction*> ServicePanels::menuActions() const {
@@ -107,11 +110,27 @@ void ServicePanels::open(QGroupBox* panel) {
         if (other != panel)
             other->hide();
     panel->adjustSize();
-    panel->move(kPanelPlace);
+    place(panel);
     panel->show();
     panel->raise();
     if (auto* first = panel->findChild<QLineEdit*>())
         first->setFocus();
+}
+
+void ServicePanels::place(QGroupBox* panel) const {
+    // At the usual place where the whole panel fits there; moved in from the right and bottom
+    // edges of a smaller chart area, so that no field or button lies beyond the window's edge.
+    const QSize room = host_->size() - panel->size();
+    panel->move(std::clamp(kPanelPlace.x(), 0, std::max(0, room.width())),
+                std::clamp(kPanelPlace.y(), 0, std::max(0, room.height())));
+}
+
+bool ServicePanels::eventFilter(QObject* watched, QEvent* event) {
+    // The chart area changes its size with the window: an open panel keeps inside it.
+    if (watched == host_ && event->type() == QEvent::Resize)
+        if (QGroupBox* panel = openPanel())
+            place(panel);
+    return QObject::eventFilter(watched, event);
 }
 
 QGroupBox* ServicePanels::buildDiscretePanel() {

@@ -27,7 +27,7 @@ class ServiceMenus;
 
 class ServicePanels : public QObject {
 public:
-    // Where the panels open inside the host.
+    // Where the panels open inside the host when it has room; a smaller host has them moved in.
     static constexpr QPoint kPanelPlace{276, 40};
 
     // host: the monitor's chart area; the menus and panels live as long as it does.
@@ -72,6 +72,8 @@ private:
     QGroupBox* buildParameterPanel();
     QGroupBox* buildConditionPanel();
     void open(QGroupBox* panel);
+    void place(QGroupBox* panel) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void openParameter(int kind, const QString& caption);
     void toggleSound();
 };

@@ -69,6 +69,11 @@ AssignmentTableBox::AssignmentTableBox(ConfigImage& image, AssignmentTable table
     side->addLayout(buttons);
     side->addStretch(1);
     auto* layout = new QHBoxLayout(this);
+    // Two of these stand one above the other on a narrow page: thin margins keep both sets of
+    // entries and buttons in sight on a low screen.
+    layout->setContentsMargins(6, 2, 6, 2);
+    side->setSpacing(4);
+    entries->setVerticalSpacing(4);
     layout->addWidget(grid_, 1);
     layout->addLayout(side);
 

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -141,8 +144,8 @@ ConditionsPage::ConditionsPage(ConfigImage& image, UserDialogs& dialogs, QWidget
     auto* dependencyRow = new QFormLayout;
     dependencyRow->addRow(t::kDependency, dependency_);
 
-    // The editor in two columns beside the grid, with no scrolling of its own: the operands in the
-    // first, the output and the buttons in the second. The grid scrolls by itself.
+    // The editor in two columns: the operands in the first, the output in the second. It scrolls
+    // inside its own pane on a low screen; "Применить" and "Очистить" stay under it in sight.
     auto* operands = new QVBoxLayout;
     operands->addLayout(head);
     operands->addWidget(operand1_);
@@ -151,14 +154,39 @@ ConditionsPage::ConditionsPage(ConfigImage& image, UserDialogs& dialogs, QWidget
     auto* outputs = new QVBoxLayout;
     outputs->addWidget(output_);
     outputs->addLayout(dependencyRow);
-    outputs->addWidget(apply_);
-    outputs->addWidget(clear_);
     outputs->addStretch(1);
+    auto* fields = new QWidget;
+    auto* columns = new QHBoxLayout(fields);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addLayout(operands);
+    columns->addLayout(outputs);
+    auto* fieldsScroll = new QScrollArea;
+    fieldsScroll->setWidgetResizable(true);
+    fieldsScroll->setFrameShape(QFrame::NoFrame);
+    fieldsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fieldsScroll->setWidget(fields);
+    fieldsScroll->setMinimumWidth(fields->sizeHint().width() +
+                                  style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(apply_);
+    buttons->addWidget(clear_);
+    buttons->addStretch(1);
+    editorPane_ = new QWidget(this);
+    auto* pane = new QVBoxLayout(editorPane_);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->addWidget(fieldsScroll, 1);
+    pane->addLayout(buttons);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(grid_, 1);
-    layout->addLayout(operands);
-    layout->addLayout(outputs);
+    // The grid wants its number, kind and operands in sight; the editor stands beside it where the
+    // page is wide enough for both, under it where not.
+    for (int c = 0; c <= kLastKeyColumn; ++c)
+        keyColumnsWidth_ += widths[c];
+    keyColumnsWidth_ += 2 * grid_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    // The page's minimum is its own (minimumSizeHint), not that of grid and editor side by side.
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
+    layout_->addWidget(grid_, 1);
+    layout_->addWidget(editorPane_, 0);
 
     editor_ = std::make_unique<ConditionsTab>(
         image, ConditionControls{numberField_,       kindField_,       outputTypeField_, outAddressField_,
@@ -201,6 +229,27 @@ void ConditionsPage::selectFirstRows() {
 void ConditionsPage::setTransferRunning(bool running) {
     apply_->setEnabled(!running);
     clear_->setEnabled(!running);
+}
+
+QSize ConditionsPage::minimumSizeHint() const {
+    const QSize grid = grid_->minimumSizeHint(), editor = editorPane_->minimumSizeHint();
+    const QMargins m = layout_->contentsMargins();
+    return {std::max(grid.width(), editor.width()) + m.left() + m.right(),
+            grid.height() + layout_->spacing() + editor.height() + m.top() + m.bottom()};
+}
+
+void ConditionsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QMargins m = layout_->contentsMargins();
+    const int sideBySide =
+        keyColumnsWidth_ + layout_->spacing() + editorPane_->minimumSizeHint().width() + m.left() + m.right();
+    const bool wide = width() >= sideBySide;
+    const auto direction = wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (layout_->direction() != direction) {
+        layout_->setDirection(direction);
+        // Under the grid the editor shares the height with it; beside it, it keeps its width.
+        layout_->setStretchFactor(editorPane_, wide ? 0 : 1);
+    }
 }
 
 void ConditionsPage::selectRow(int row) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -53,6 +54,15 @@ public:
     QGroupBox* operand2Group() const { return operand2_; }
     QPushButton* applyButton() const { return apply_; }
     QPushButton* clearButton() const { return clear_; }
+    QWidget* editorPane() const { return editorPane_; }
+
+    QSize minimumSizeHint() const override;
+
+    // The grid's columns up to the second operand: number, kind and both operands.
+    static constexpr int kLastKeyColumn = 4;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTableWidget* grid_;
@@ -79,6 +89,9 @@ private:
     QLineEdit* dependency_;
     QPushButton* apply_;
     QPushButton* clear_;
+    QWidget* editorPane_ = nullptr;
+    QBoxLayout* layout_ = nullptr;
+    int keyColumnsWidth_ = 0;
 
     LineEditField numberField_, adr1Field_, num1Field_, time1Field_, adr2Field_, num2Field_, time2Field_,
         notchField_, set1Field_, set2Field_, outAddressField_, outNumberField_, ifValueField_,

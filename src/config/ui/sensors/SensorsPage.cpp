@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,6 +52,9 @@ SensorsPage::SensorsPage(ConfigImage& image, UserDialogs& dialogs, QWidget* pare
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A description wider than its column ends in "…" on its one line (the tooltip has it whole);
+    // wrapped, it would be cut at the row's foot with no sign that more follows.
+    grid_->setWordWrap(false);
     grid_->setColumnWidth(0, 55);
     grid_->setColumnWidth(1, 160);
     grid_->horizontalHeader()->setStretchLastSection(true);
@@ -118,17 +123,28 @@ SensorsPage::SensorsPage(ConfigImage& image, UserDialogs& dialogs, QWidget* pare
     groups->setMinimumHeight(std::max({resistanceGroup_->sizeHint().height(),
                                        lm235Group_->sizeHint().height(), rangeGroup_->sizeHint().height()}));
 
-    auto* sidePanel = new QWidget(this);
-    sidePanel->setFixedWidth(kSidePanelWidth);
-    auto* side = new QVBoxLayout(sidePanel);
+    // The channel's fields scroll inside the panel on a low screen; "Применить" stays under them in
+    // sight.
+    auto* fields = new QWidget;
+    auto* side = new QVBoxLayout(fields);
     side->setContentsMargins(0, 0, 0, 0);
     auto* numberRow = new QFormLayout;
     numberRow->addRow(t::kColNumber, number_);
     side->addLayout(numberRow);
     side->addWidget(kindBox);
     side->addWidget(groups);
-    side->addWidget(apply_);
     side->addStretch(1);
+    auto* fieldsScroll = new QScrollArea(this);
+    fieldsScroll->setWidgetResizable(true);
+    fieldsScroll->setFrameShape(QFrame::NoFrame);
+    fieldsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fieldsScroll->setWidget(fields);
+    auto* sidePanel = new QWidget(this);
+    sidePanel->setFixedWidth(kSidePanelWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    auto* sideLayout = new QVBoxLayout(sidePanel);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(fieldsScroll, 1);
+    sideLayout->addWidget(apply_);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(gridBox, 1);
