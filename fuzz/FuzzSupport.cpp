@@ -32,6 +32,13 @@ size_t ScriptedPort::read(uint8_t* data, size_t count) {
     return n;
 }
 
+size_t ScriptedPort::readPending(uint8_t* data, size_t count) {
+    const size_t n = std::min(count, pending_.size());
+    std::copy_n(pending_.begin(), n, data);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(n));
+    return n;
+}
+
 void installNoSleepClock() {
     static NoSleepClock clock;
     setClock(&clock);

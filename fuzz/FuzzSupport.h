@@ -74,6 +74,8 @@ public:
     void purge() override { pending_.clear(); }
     bool write(const uint8_t* data, size_t count) override;
     size_t read(uint8_t* data, size_t count) override;
+    // What is left of a reply when the next request is about to go out: dropped, not taken.
+    size_t readPending(uint8_t* data, size_t count) override;
 
     std::vector<Bytes> writes;  // every request
     std::vector<Bytes> answers; // the reply each request got, as scripted
