@@ -147,7 +147,7 @@ TEST(LineQuiet, ABacklogOfAnswersIsNotTakenForTheNextRequest) {
     uint16_t version = 0;
     EXPECT_FALSE(GetDeviceVersion(link, 1, type, version, build));
     EXPECT_FALSE(GetDeviceVersion(link, 1, type, version, build));
-    EXPECT_EQ(boardVersion(link, 0), 201); // not the display board's 1,05 of the backlog
+    EXPECT_EQ(boardVersion(link, 0), 201);            // not the display board's 1,05 of the backlog
     EXPECT_EQ(traffic.count(FrameVerdict::Extra), 2); // the first frame and what followed it
     EXPECT_EQ(traffic.count(FrameVerdict::Good), 1);
     EXPECT_EQ(boardVersion(link, 1), 105);
