@@ -42,19 +42,25 @@ int closedPort() {
     return ntohs(addr.sin_port);
 }
 
+// A socket listening on a free loopback port; the port it got goes to `port`.
+int listenOnLoopback(int backlog, unsigned short& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd, backlog);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
 // A device server that takes every connection and closes it at once, on its own thread.
 class ClosingServer {
 public:
     ClosingServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 4);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        fd_ = listenOnLoopback(4, port_);
         thread_ = std::thread([this] {
             for (int client; (client = ::accept(fd_, nullptr, nullptr)) >= 0;)
                 ::close(client);
@@ -69,7 +75,7 @@ public:
 
 private:
     int fd_ = -1;
-    int port_ = 0;
+    unsigned short port_ = 0;
     std::thread thread_;
 };
 
@@ -86,15 +92,7 @@ public:
             ::cfmakeraw(&tio);
             ::tcsetattr(line_, TCSANOW, &tio);
         }
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listen_, 8);
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        listen_ = listenOnLoopback(8, port_);
         [[maybe_unused]] const int piped = ::pipe2(wake_, O_CLOEXEC);
         thread_ = std::thread([this] { run(); });
     }
