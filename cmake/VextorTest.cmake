@@ -13,6 +13,10 @@ function(vextor_add_test name)
     endif()
   endforeach()
   add_executable(${name} ${T_SOURCES})
+  # The tests' own sources are not optimised in any build: the code under test keeps the build's
+  # optimisation, while the assertion macros cost the optimiser most of a build's time and gain
+  # nothing from it.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${T_LIBS} vextor_testsupport GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE VEXTOR_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
                                              VEXTOR_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

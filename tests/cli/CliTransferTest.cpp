@@ -7,6 +7,7 @@
 #include "support/FileBytes.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -175,27 +176,41 @@ TEST(CliEvents, FullReadEqualsTheEventRegionAndDecodes) {
 
 // The fast read gives the per-record read's file byte for byte on a line that loses and spoils
 // replies, and ends at the same slot where one never answers.
-TEST(CliEvents, FastReadGivesThePerRecordFileUnderFaults) {
-    const struct {
-        const char* seed;
-        QStringList faults;
-    } cases[] = {
-        {"3", {"--corrupt-rate", "0.15", "--drop-rate", "0.02"}},
-        {"4", {"--corrupt-rate", "0.25"}}, // some ranges fail twice and go record by record
-        {"5", {"--corrupt-rate", "0.1", "--silent", "2948:9"}}, // slot 100 never answers
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.seed);
-        QTemporaryDir dir;
-        const QString documented = dir.filePath("documented.blb"), fast = dir.filePath("fast.blb");
-        SimProcess sim(QStringList{"--events", "682", "--event-interval", "0", "--seed", c.seed} + c.faults);
-        ASSERT_TRUE(sim.started());
-        const CtlResult one = runCtl(on(sim, {"--pacing", "device", "read-events", documented}));
-        const CtlResult other = runCtl(on(sim, {"--pacing", "device", "read-events", "--fast", fast}));
-        EXPECT_EQ(one.exitCode, other.exitCode) << one.err.toStdString() << other.err.toStdString();
-        EXPECT_EQ(readAll(documented).size(), one.exitCode == 0 ? 6138 : 900);
-        EXPECT_EQ(readAll(fast), readAll(documented));
-    }
+// The fast and the documented read of one fault pattern side by side, each on a controller of its
+// own with the same seed (most of their time is spent waiting out the line's quiet after a spoilt
+// reply): the same exit code and the same file.
+static void expectTheFastReadGivesThePerRecordFile(const char* seed, const QStringList& faults) {
+    QTemporaryDir dir;
+    const QString documented = dir.filePath("documented.blb"), fast = dir.filePath("fast.blb");
+    const QStringList simArgs =
+        QStringList{"--events", "682", "--event-interval", "0", "--seed", seed} + faults;
+    SimProcess oneSim(simArgs), otherSim(simArgs);
+    ASSERT_TRUE(oneSim.started());
+    ASSERT_TRUE(otherSim.started());
+    QProcess oneRun, otherRun;
+    oneRun.start(binPath(QStringLiteral("vextorctl")),
+                 on(oneSim, {"--pacing", "device", "read-events", documented}));
+    otherRun.start(binPath(QStringLiteral("vextorctl")),
+                   on(otherSim, {"--pacing", "device", "read-events", "--fast", fast}));
+    ASSERT_TRUE(oneRun.waitForFinished(120000));
+    ASSERT_TRUE(otherRun.waitForFinished(120000));
+    EXPECT_EQ(oneRun.exitCode(), otherRun.exitCode())
+        << oneRun.readAllStandardError().toStdString() << otherRun.readAllStandardError().toStdString();
+    EXPECT_EQ(readAll(documented).size(), oneRun.exitCode() == 0 ? 6138 : 900);
+    EXPECT_EQ(readAll(fast), readAll(documented));
+}
+
+// Each fault pattern is a test of its own, so that they run side by side.
+TEST(CliEventsUnderFaults, CorruptAndLostReplies) {
+    expectTheFastReadGivesThePerRecordFile("3", {"--corrupt-rate", "0.15", "--drop-rate", "0.02"});
+}
+
+TEST(CliEventsUnderFaults, RangesThatFailTwiceGoRecordByRecord) {
+    expectTheFastReadGivesThePerRecordFile("4", {"--corrupt-rate", "0.25"});
+}
+
+TEST(CliEventsUnderFaults, ASlotThatNeverAnswers) {
+    expectTheFastReadGivesThePerRecordFile("5", {"--corrupt-rate", "0.1", "--silent", "2948:9"}); // slot 100
 }
 
 TEST(CliEvents, SilentSlotKeepsTheRecordsBeforeItAndOldFilesSurviveAFailedStart) {
