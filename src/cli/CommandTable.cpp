@@ -9,7 +9,7 @@ namespace vextor::cli {
 std::vector<Command> allCommands() {
     std::vector<Command> all;
     for (auto group : {deviceCommands, scanCommands, configCommands, eventCommands, projectCommands,
-                       monitorCommands, forEachCommands})
+                       monitorCommands, forEachCommands, reportCommands})
         for (const Command& c : group())
             all.push_back(c);
     return all;
