@@ -31,13 +31,19 @@ QString dateTimeText(const QDateTime& when) {
     return when.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
-// A table of text cells; a header row on a grey ground.
-QString htmlTable(const QStringList& header, const std::vector<QStringList>& rows,
-                  const QString& widths = {}) {
+// A table of text cells; a header row on a grey ground. A caption goes into the header as a row of
+// its own, so that it never stays behind at the foot of a page while its table starts on the next.
+QString htmlTable(const QStringList& header, const std::vector<QStringList>& rows, const QString& widths = {},
+                  const QString& caption = {}) {
     QString h = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                                "style=\"border-collapse: collapse; border-color: #888888;\">");
     const QStringList w = widths.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    h += QStringLiteral("<thead><tr>");
+    h += QStringLiteral("<thead>");
+    if (!caption.isEmpty())
+        h += QStringLiteral("<tr><th colspan=\"%1\" bgcolor=\"#c9d1dc\" align=\"left\">%2</th></tr>")
+                 .arg(header.size())
+                 .arg(esc(caption));
+    h += QStringLiteral("<tr>");
     for (qsizetype i = 0; i < header.size(); ++i)
         h += QStringLiteral("<th bgcolor=\"#e4e8ee\" align=\"left\"%1>%2</th>")
                  .arg(i < w.size() ? QStringLiteral(" width=\"%1%\"").arg(w[i]) : QString(), esc(header[i]));
@@ -52,8 +58,8 @@ QString htmlTable(const QStringList& header, const std::vector<QStringList>& row
     return h + QStringLiteral("</table>");
 }
 
-QString htmlTable(const Table& table, const QString& widths = {}) {
-    return htmlTable(table.header, table.rows, widths);
+QString htmlTable(const Table& table, const QString& widths = {}, const QString& caption = {}) {
+    return htmlTable(table.header, table.rows, widths, caption);
 }
 
 QString heading(int level, const QString& text) {
@@ -204,8 +210,7 @@ QString deviceSection(const Report& r, const DeviceReport& d) {
         if (tactics.empty())
             h += paragraph(t::kNoTactics);
         for (const Table& tactic : tactics)
-            h += QStringLiteral("<p><b>%1</b></p>").arg(esc(tactic.title)) +
-                 htmlTable(tactic, QStringLiteral("55,25,20"));
+            h += htmlTable(tactic, QStringLiteral("55,25,20"), tactic.title) + QStringLiteral("<p></p>");
         h += heading(3, t::kConditions);
         const Table conditions = conditionTable(*image);
         h += conditions.rows.empty() ? paragraph(t::kNoConditions)

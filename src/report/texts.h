@@ -112,4 +112,25 @@ inline const QString kHotWater = QStringLiteral("СГВС (горячая вод
 inline const QString kProcess = QStringLiteral("Технологический процесс");
 inline const QString kRecuperation = QStringLiteral("Рекуперация");
 
+// The desktop program's dialog and its run.
+inline const QString kMenuReport = QStringLiteral("Отчёт о наладке...");
+inline const QString kDialogTitle = QStringLiteral("Отчёт о наладке");
+inline const QString kEngineerCaption = QStringLiteral("Инженер:");
+inline const QString kReadDevices = QStringLiteral("Считать из приборов");
+inline const QString kSaveRead = QStringLiteral("Записать считанное в файлы проекта");
+inline const QString kEventsCaption = QStringLiteral("Событий на прибор:");
+inline const QString kOutputCaption = QStringLiteral("Файл отчёта:");
+inline const QString kBrowse = QStringLiteral("Обзор...");
+inline const QString kPdfFilter = QStringLiteral("Документы PDF (*.pdf);;Все файлы (*)");
+inline const QString kDefaultFileName = QStringLiteral("%1 - отчёт о наладке.pdf");
+inline const QString kNoOutput = QStringLiteral("Укажите файл отчёта.");
+inline const QString kFileTrouble = QStringLiteral("%1: %2.\nСоставить отчёт всё равно?");
+inline const QString kReading = QStringLiteral("Опрос приборов для отчёта");
+inline const QString kReadingDevice = QStringLiteral("Прибор %1 из %2: %3");
+inline const QString kStop = QStringLiteral("Остановить");
+inline const QString kWritten = QStringLiteral("Отчёт сохранён: %1");
+inline const QString kNotWritten = QStringLiteral("Отчёт не сохранён (%1): %2");
+inline const QString kStoppedNoReport = QStringLiteral("Опрос остановлен, отчёт не составлен.");
+inline const QString kSaveFailed = QStringLiteral("Не записан файл %1: %2");
+
 } // namespace vextor::report_texts
