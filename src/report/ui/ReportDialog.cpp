@@ -243,8 +243,11 @@ bool askReportChoice(QWidget* parent, const ProjectModel& model, ReportChoice& c
     dialog.setWindowTitle(t::kDialogTitle);
     auto* form = new QFormLayout;
     auto* engineer = new QLineEdit(s.value(kEngineerKey).toString(), &dialog);
+    engineer->setObjectName(QStringLiteral("engineer"));
     auto* read = new QCheckBox(t::kReadDevices, &dialog);
+    read->setObjectName(QStringLiteral("read"));
     auto* saveRead = new QCheckBox(t::kSaveRead, &dialog);
+    saveRead->setObjectName(QStringLiteral("saveRead"));
     saveRead->setEnabled(false);
     QObject::connect(read, &QCheckBox::toggled, saveRead, [saveRead](bool on) {
         saveRead->setEnabled(on);
@@ -252,12 +255,14 @@ bool askReportChoice(QWidget* parent, const ProjectModel& model, ReportChoice& c
             saveRead->setChecked(false);
     });
     auto* events = new QSpinBox(&dialog);
+    events->setObjectName(QStringLiteral("events"));
     events->setRange(0, 682);
     events->setValue(s.value(kEventsKey, 50).toInt());
     const QString projectName = QFileInfo(model.ProjectPath).completeBaseName();
     // The report belongs with its project: it goes beside the project file unless chosen otherwise.
     const QString folder = QFileInfo(model.ProjectPath).absolutePath();
     auto* output = new QLineEdit(QDir(folder).filePath(t::kDefaultFileName.arg(projectName)), &dialog);
+    output->setObjectName(QStringLiteral("output"));
     output->setMinimumWidth(360);
     auto* browse = new QPushButton(t::kBrowse, &dialog);
     QObject::connect(browse, &QPushButton::clicked, &dialog, [&dialog, output] {
