@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -29,6 +30,14 @@ QString esc(const QString& text) {
 
 QString dateTimeText(const QDateTime& when) {
     return when.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+// A cell's text as the program shows it: its line breaks kept, and the runs of blanks its texts use
+// as gaps ("(9)  Новый ключ") not folded into one.
+QString cellHtml(const QString& text) {
+    return esc(text)
+        .replace(QStringLiteral("  "), QStringLiteral("&nbsp; "))
+        .replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
 }
 
 // A table of text cells; a header row on a grey ground. A caption goes into the header as a row of
@@ -51,8 +60,7 @@ QString htmlTable(const QStringList& header, const std::vector<QStringList>& row
     for (const QStringList& row : rows) {
         h += QStringLiteral("<tr>");
         for (const QString& cell : row)
-            h += QStringLiteral("<td>%1</td>")
-                     .arg(esc(cell).replace(QLatin1Char('\n'), QStringLiteral("<br/>")));
+            h += QStringLiteral("<td>%1</td>").arg(cellHtml(cell));
         h += QStringLiteral("</tr>");
     }
     return h + QStringLiteral("</table>");
@@ -356,7 +364,8 @@ QByteArray reportPdf(const Report& report, QString* error) {
 
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // The program's own font, a little smaller than on screen: a page holds more than a window.
+    QFont font = QGuiApplication::font();
     font.setPointSizeF(8.5);
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
