@@ -2,6 +2,7 @@
 // controllers.
 #include "CliContext.h"
 
+#include "config/ConfigFile.h"
 #include "link/AddressLimits.h"
 #include "link/ReplacingFile.h"
 #include "report/ControllerReading.h"
@@ -24,12 +25,13 @@ std::optional<QString> fileTrouble(const report::DeviceReport& d) {
             .arg(escapeControls(d.link.name), d.configFile.path);
     case S::NotConfiguration:
         return QStringLiteral("the configuration file of \"%1\", %2, is not a configuration file: %3 bytes, "
-                              "not 1153")
+                              "not %4")
             .arg(escapeControls(d.link.name), d.configFile.path)
-            .arg(d.configFile.size);
+            .arg(d.configFile.size)
+            .arg(kConfigFileSize);
     case S::Unreadable:
-        return QStringLiteral("the configuration file of \"%1\" cannot be read: %2")
-            .arg(escapeControls(d.link.name), d.configFile.reason);
+        return QStringLiteral("the configuration file of \"%1\", %2, cannot be read: %3")
+            .arg(escapeControls(d.link.name), d.configFile.path, d.configFile.systemError);
     case S::NotGiven:
     case S::Read:
         break;

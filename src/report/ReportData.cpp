@@ -40,6 +40,7 @@ ConfigFileState readConfigFile(const QString& path) {
         return state;
     case ComparisonFile::Status::Unreadable:
         state.status = ConfigFileState::Status::Unreadable;
+        state.systemError = file.reason;
         state.reason = t::kUnreadable.arg(path, file.reason);
         return state;
     case ComparisonFile::Status::WrongSize:

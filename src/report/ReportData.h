@@ -40,9 +40,10 @@ struct DeviceReading {
 struct ConfigFileState {
     enum class Status { NotGiven, Missing, NotConfiguration, Unreadable, Read };
     Status status = Status::NotGiven;
-    QString path;    // resolved against the project's folder
-    QString reason;  // in the report's words, for every status but Read
-    qint64 size = 0; // NotConfiguration: the file's length
+    QString path;        // resolved against the project's folder
+    QString reason;      // in the report's words, for every status but Read
+    qint64 size = 0;     // NotConfiguration: the file's length
+    QString systemError; // Unreadable: the system's reason
     QByteArray bytes;
     std::optional<ConfigImage> image;
 };
