@@ -14,7 +14,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
 
@@ -24,8 +26,17 @@ namespace t = report_texts;
 
 namespace {
 
+// The type size of the configuration dumps of the appendix.
+constexpr double kDumpPoints = 7;
+
 QString esc(const QString& text) {
     return text.toHtmlEscaped();
+}
+
+QString dumpPre(const QStringList& lines) {
+    return QStringLiteral("<pre style=\"font-size: %1pt; white-space: pre-wrap;\">%2</pre>")
+        .arg(kDumpPoints)
+        .arg(esc(lines.join(QLatin1Char('\n'))));
 }
 
 QString dateTimeText(const QDateTime& when) {
@@ -280,18 +291,56 @@ QString deviceSection(const Report& r, const DeviceReport& d) {
     return h;
 }
 
-QString appendix(const Report& r) {
+// Two cells of dump text side by side.
+QString dumpRow(const QString& left, const QString& right, bool newPage) {
+    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" border=\"0\"%1><tr>"
+                          "<td width=\"50%\">%2</td><td width=\"50%\">%3</td></tr></table>")
+        .arg(newPage ? QStringLiteral(" style=\"page-break-before: always;\"") : QString(), left, right);
+}
+
+// The dump text in two columns of page-long pieces: the left column goes down a page, then the
+// right one, then the next page. Each page is a table of its own that starts on a new page, so no
+// piece is cut at a page's foot. A line wider than a column takes the lines it wraps into.
+QString dumpColumns(const QStringList& lines, const DumpLayout& layout) {
+    qsizetype at = 0;
+    auto column = [&](int rows) {
+        QStringList taken;
+        for (int used = 0; at < lines.size();) {
+            const int need = std::max<int>(1, static_cast<int>((lines[at].size() + layout.charsPerLine - 1) /
+                                                               std::max(1, layout.charsPerLine)));
+            if (used + need > rows && !taken.isEmpty())
+                break;
+            used += need;
+            taken << lines[at++];
+        }
+        return dumpPre(taken);
+    };
+    QString h;
+    // The first page of a device also holds its headings.
+    for (int rows = std::max(8, layout.linesPerColumn - 8); at < lines.size(); rows = layout.linesPerColumn) {
+        const bool newPage = at > 0;
+        const QString left = column(rows);
+        h += dumpRow(left, column(rows), newPage);
+    }
+    return h;
+}
+
+QString appendix(const Report& r, const DumpLayout& layout) {
     QString h = QStringLiteral("<h1 style=\"page-break-before: always;\">%1</h1>").arg(esc(t::kAppendix));
+    bool first = true;
     for (const DeviceReport& d : r.devices) {
         QString source;
         const ConfigImage* image = shownConfig(d, &source);
-        h += heading(2, QStringLiteral("%1 (%2)").arg(d.link.name, image ? source : t::kNotRead));
+        // Each device's dump starts a page of its own, so its columns fill whole pages.
+        h += QStringLiteral("<h2%1>%2</h2>")
+                 .arg(first || !image ? QString() : QStringLiteral(" style=\"page-break-before: always;\""))
+                 .arg(esc(QStringLiteral("%1 (%2)").arg(d.link.name, image ? source : t::kNotRead)));
         if (!image) {
             h += paragraph(t::kAppendixNone);
             continue;
         }
-        h += QStringLiteral("<pre style=\"font-size: 7pt; white-space: pre-wrap;\">%1</pre>")
-                 .arg(esc(configurationDumpLines(*image).join(QLatin1Char('\n'))));
+        first = false;
+        h += dumpColumns(configurationDumpLines(*image), layout);
     }
     return h;
 }
@@ -333,7 +382,26 @@ std::vector<QStringList> newestEvents(const QByteArray& records, int count) {
     return rows;
 }
 
-QString reportHtml(const Report& report) {
+DumpLayout measureDump(QPaintDevice& device, const QFont& font, const QSizeF& body) {
+    // A hundred short lines in one column and a long line in the other, laid out as the report lays
+    // them out: the height of a line, and how many characters a column takes before it wraps.
+    QTextDocument probe;
+    probe.documentLayout()->setPaintDevice(&device);
+    probe.setDefaultFont(font);
+    probe.setDocumentMargin(0);
+    const QString wide(400, QLatin1Char('0'));
+    probe.setHtml(dumpRow(dumpPre(QStringList(100, QStringLiteral("0"))), dumpPre({wide}), false));
+    probe.setTextWidth(body.width());
+    DumpLayout layout;
+    // One line short of what the body holds, so a column never reaches the foot.
+    layout.linesPerColumn = static_cast<int>(body.height() / (probe.size().height() / 100)) - 1;
+    for (QTextBlock b = probe.begin(); b.isValid(); b = b.next())
+        if (b.text() == wide && b.layout() && b.layout()->lineCount() > 0)
+            layout.charsPerLine = b.layout()->lineAt(0).textLength();
+    return layout;
+}
+
+QString reportHtml(const Report& report, const DumpLayout& layout) {
     QString h = QStringLiteral("<html><head><meta charset=\"utf-8\"/><style>"
                                "h1 { font-size: 16pt; margin-top: 0; margin-bottom: 8px; } "
                                "h2 { font-size: 12pt; margin-top: 14px; margin-bottom: 4px; } "
@@ -343,7 +411,7 @@ QString reportHtml(const Report& report) {
     h += cover(report);
     for (const DeviceReport& d : report.devices)
         h += deviceSection(report, d);
-    h += appendix(report);
+    h += appendix(report, layout);
     return h + QStringLiteral("</body></html>");
 }
 
@@ -369,7 +437,7 @@ QByteArray reportPdf(const Report& report, QString* error) {
     font.setPointSizeF(8.5);
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
-    doc.setHtml(reportHtml(report));
+    doc.setHtml(reportHtml(report, measureDump(writer, font, body.size())));
     doc.setPageSize(body.size());
     const int pages = doc.pageCount();
 

@@ -10,9 +10,16 @@
 
 namespace vextor::report {
 
+// How the appendix's dumps fill a page: the lines of a column, and the characters of a line before
+// it wraps.
+struct DumpLayout {
+    int linesPerColumn = 80;
+    int charsPerLine = 60;
+};
+
 // The whole report as rich text (the subset QTextDocument renders); page breaks before each device
-// and before the appendix.
-QString reportHtml(const Report& report);
+// and before the appendix, whose dumps stand in two columns a page long.
+QString reportHtml(const Report& report, const DumpLayout& layout = {});
 
 // The newest count records of an event log, newest first, as the event viewer decodes them (number,
 // source, date, time, event). Records the viewer shows as faulty have no time to order by and are

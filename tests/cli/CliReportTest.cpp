@@ -29,6 +29,18 @@ QString pdfText(const QString& pdf) {
     return text.simplified();
 }
 
+// The lines of a PDF's text, each without its leading and trailing blanks.
+QStringList pdfLines(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
 int pdfPages(const QString& pdf) {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
@@ -124,6 +136,13 @@ TEST_F(CliReport, FromTheFilesAloneSaysSoAndAsksNobody) {
     EXPECT_FALSE(text.contains("нет связи"));
     EXPECT_FALSE(text.contains("PresetTempAir = 25,00000"));
     EXPECT_GE(pdfPages(pdf), 3);
+    // The appendix holds the file's dump whole, every line of it, however its columns and pages
+    // cut it.
+    const CtlResult dump = runCtl({"dump", config});
+    ASSERT_EQ(dump.exitCode, 0);
+    const QStringList lines = pdfLines(pdf);
+    for (const QString& line : dump.out.split('\n', Qt::SkipEmptyParts))
+        EXPECT_GE(lines.count(line.trimmed()), dump.out.split('\n').count(line)) << line.toStdString();
 }
 
 TEST_F(CliReport, BadInputMakesNoReportAndKeepsTheOldOne) {
