@@ -10,13 +10,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -45,10 +48,10 @@ protected:
 
     // Fills the dialog when it shows and presses OK; then, while the run goes, presses "Остановить"
     // when stop is set, and takes the text of the message at the end.
-    void makeReport(bool read, bool stop) {
+    void makeReport(bool read, bool stop, bool saveRead = false, int events = 50) {
         auto* timer = new QTimer(&receiver);
         int stage = 0;
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, read, stop, &stage] {
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, read, stop, saveRead, events, &stage] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
@@ -62,6 +65,8 @@ protected:
                 modal->findChild<QLineEdit*>(QStringLiteral("engineer"))->setText(QStringLiteral("Петров"));
                 modal->findChild<QLineEdit*>(QStringLiteral("output"))->setText(output);
                 modal->findChild<QCheckBox*>(QStringLiteral("read"))->setChecked(read);
+                modal->findChild<QCheckBox*>(QStringLiteral("saveRead"))->setChecked(saveRead);
+                modal->findChild<QSpinBox*>(QStringLiteral("events"))->setValue(events);
                 stage = 1;
                 modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
                 return;
@@ -101,14 +106,28 @@ QString pdfText(const QString& pdf) {
 
 } // namespace
 
+// What the controllers gave reaches the project's files only when the engineer asks for it.
 TEST_F(ReportDialogTest, ReadsTheDemosControllersOverTheLine) {
-    makeReport(true, false);
+    const QString config = project.model.Master.ConfigFile;
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    makeReport(true, false, false, 0);
     EXPECT_EQ(message, QStringLiteral("Отчёт сохранён: ") + output);
     const QString text = pdfText(output);
     for (const char* expected : {"Приточная установка", "Котельная", "Тепловой пункт", "Петров",
                                  "прошивка 2,01", "файлы проекта и приборы"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_EQ(text.count(QStringLiteral("совпадает с прибором")), 3) << text.left(2000).toStdString();
+    EXPECT_EQ(QFileInfo(config).lastModified(), old);
+
+    message.clear();
+    makeReport(true, false, true, 0);
+    EXPECT_EQ(message, QStringLiteral("Отчёт сохранён: ") + output);
+    EXPECT_GT(QFileInfo(config).lastModified(), old.addDays(1));
 }
 
 TEST_F(ReportDialogTest, StopEndsTheRunWithoutAReport) {
