@@ -26,9 +26,8 @@ std::optional<QString> fileTrouble(const report::DeviceReport& d) {
     case S::NotConfiguration:
         return QStringLiteral("the configuration file of \"%1\", %2, is not a configuration file: %3 bytes, "
                               "not %4")
-            .arg(escapeControls(d.link.name), d.configFile.path)
-            .arg(d.configFile.size)
-            .arg(kConfigFileSize);
+            .arg(escapeControls(d.link.name), d.configFile.path, QString::number(d.configFile.size),
+                 QString::number(kConfigFileSize));
     case S::Unreadable:
         return QStringLiteral("the configuration file of \"%1\", %2, cannot be read: %3")
             .arg(escapeControls(d.link.name), d.configFile.path, d.configFile.systemError);
@@ -96,13 +95,11 @@ int reportCommand(CliContext& ctx, QStringList& args) {
                 if (!d.reading->reached) {
                     allAnswered = false;
                     fail(QStringLiteral("\"%1\" (address %2): no answer: %3")
-                             .arg(escapeControls(d.link.name))
-                             .arg(d.link.zarnetAddress)
-                             .arg(d.reading->failure));
+                             .arg(escapeControls(d.link.name), QString::number(d.link.zarnetAddress),
+                                  d.reading->failure));
                 } else if (ctx.progress) {
                     fail(QStringLiteral("\"%1\" (address %2): read")
-                             .arg(escapeControls(d.link.name))
-                             .arg(d.link.zarnetAddress));
+                             .arg(escapeControls(d.link.name), QString::number(d.link.zarnetAddress)));
                 }
             });
     }

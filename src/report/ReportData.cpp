@@ -46,7 +46,8 @@ ConfigFileState readConfigFile(const QString& path) {
     case ComparisonFile::Status::WrongSize:
         state.status = ConfigFileState::Status::NotConfiguration;
         state.size = file.size;
-        state.reason = t::kNotConfigFile.arg(path).arg(file.size).arg(kConfigFileSize);
+        state.reason =
+            t::kNotConfigFile.arg(path, QString::number(file.size), QString::number(kConfigFileSize));
         return state;
     case ComparisonFile::Status::Read:
         break;

@@ -269,7 +269,7 @@ QString deviceSection(const Report& r, const DeviceReport& d) {
             origin += QLatin1Char(' ') + d.reading->eventsFailure + QLatin1Char('.');
     } else if (d.eventFile.bytes) {
         records = d.eventFile.bytes;
-        origin = t::kEventsFromFile.arg(d.eventFile.path).arg(recordCount(records));
+        origin = t::kEventsFromFile.arg(d.eventFile.path, QString::number(recordCount(records)));
         if (d.reading && d.reading->reached && !d.reading->eventsFailure.isEmpty())
             origin +=
                 QStringLiteral(" Из прибора не считаны: ") + d.reading->eventsFailure + QLatin1Char('.');

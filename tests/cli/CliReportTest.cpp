@@ -86,7 +86,8 @@ protected:
         model.Master.ZarnetAddress = 5;
         model.Master.ConfigFile = config;
         model.SingleCount = 1;
-        model.Singles[0].Name = QStringLiteral("Котельная К2");
+        // A name is free text: a "%1" in it stays as it is in the messages and the report.
+        model.Singles[0].Name = QStringLiteral("Котельная К2 %1");
         model.Singles[0].ZarnetAddress = 9;
         ASSERT_TRUE(WriteProjectFile(prj, model).ok);
     }
@@ -108,10 +109,10 @@ TEST_F(CliReport, FromTheControllersHoldsWhatEachSaid) {
                                 "И. Петров", "--events", "10", pdf});
     // The single did not answer: said so, and the report is made all the same.
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("Котельная К2")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("\"Котельная К2 %1\" (address 9): no answer")) << r.err.toStdString();
     const QString text = pdfText(pdf);
     for (const char* expected :
-         {"Приточка П1", "Котельная К2", "И. Петров",
+         {"Приточка П1", "Котельная К2 %1", "И. Петров",
           // the master's identity, as the simulator gives it
           "прошивка 2,01", "сборка 3", "панель 1,05", "конфигурация 2,00",
           // its sensor, its tactic, and the planted difference with both values
