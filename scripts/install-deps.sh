@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev
   libmodbus-dev
   xvfb xauth
+  poppler-utils         # pdftotext and pdfinfo read the commissioning report back in its tests
   clang-format
   help2man              # the manual pages, made from the programs' --help at build time
   lintian               # the package test checks the .deb against Debian's policy

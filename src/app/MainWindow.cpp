@@ -37,7 +37,11 @@
 #include "project/ui/LinkDetailsWindow.h"
 #include "project/ui/LinkSettingsWindow.h"
 #include "project/ui/ProjectTreeView.h"
+#include "report/texts.h"
+#include "report/ui/ReportDialog.h"
 #include "texts.h"
+
+#include "VextorVersion.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -417,6 +421,11 @@ void MainWindow::buildMenus() {
     projectMenu->addAction(t::kMenuSaveAs, this, [this] {
         project_->SaveProjectAs();
         treeChanged();
+    });
+    projectMenu->addSeparator();
+    projectMenu->addAction(report_texts::kMenuReport, this, [this] {
+        report::makeProjectReport(this, project_->model, *session_,
+                                  QStringLiteral("vextor-configurator " VEXTOR_VERSION));
     });
     projectMenu->addSeparator();
     projectMenu->addAction(t::kMenuExit, this, [this] { close(); });

@@ -140,7 +140,9 @@ const QStringList& valueOptions() {
                                         QStringLiteral("--pacing"),
                                         QStringLiteral("--from"),
                                         QStringLiteral("--to"),
-                                        QStringLiteral("--timeout")};
+                                        QStringLiteral("--timeout"),
+                                        QStringLiteral("--engineer"),
+                                        QStringLiteral("--events")};
     return takesValue;
 }
 

@@ -144,6 +144,7 @@ std::vector<Command> projectCommands();
 std::vector<Command> monitorCommands();
 std::vector<Command> scanCommands();
 std::vector<Command> forEachCommands();
+std::vector<Command> reportCommands();
 
 // The project file read for a command; an unusable one is a usage error, a short one a warning.
 ProjectModel loadProject(const QString& path);

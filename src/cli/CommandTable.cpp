@@ -9,7 +9,7 @@ namespace vextor::cli {
 std::vector<Command> allCommands() {
     std::vector<Command> all;
     for (auto group : {deviceCommands, scanCommands, configCommands, eventCommands, projectCommands,
-                       monitorCommands, forEachCommands})
+                       monitorCommands, forEachCommands, reportCommands})
         for (const Command& c : group())
             all.push_back(c);
     return all;
@@ -69,7 +69,7 @@ struct Completion {
     QStringList options;
     QStringList words;
     std::map<QString, QStringList> values;
-    QStringList suffixes; // bin, blb, prj
+    QStringList suffixes; // bin, blb, prj, pdf
     bool directories = false;
 };
 
@@ -81,7 +81,7 @@ void appendUnique(QStringList& list, const QString& word) {
 void readUsage(const QString& usage, Completion& c) {
     // The synopsis is the usage before the description column (three blanks or more).
     const QString synopsis = usage.section(QRegularExpression(QStringLiteral("\\s{3,}")), 0, 0);
-    static const QRegularExpression suffix(QStringLiteral("\\.(bin|blb|prj)\\b"));
+    static const QRegularExpression suffix(QStringLiteral("\\.(bin|blb|prj|pdf)\\b"));
     for (auto it = suffix.globalMatch(usage); it.hasNext();)
         appendUnique(c.suffixes, it.next().captured(1));
     if (synopsis.contains(QStringLiteral("DIR")))

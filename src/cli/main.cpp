@@ -8,8 +8,10 @@
 #include "VextorVersion.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 using namespace vextor;
 using namespace vextor::cli;
@@ -34,7 +36,16 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(pathFromLocalBytes(argv[i]));
-    QCoreApplication app(argc, argv);
+    // The report lays its pages out with the fonts, which takes a GUI application; it needs no display
+    // and works offscreen. Every other command stays a plain core application.
+    std::unique_ptr<QCoreApplication> app;
+    if (args.contains(QStringLiteral("report"))) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     if (asksForVersion(args)) {
         std::printf("vextorctl %s\n", VEXTOR_VERSION);
         return outputWritten() ? ExitOk : ExitUsage;

@@ -11,7 +11,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 mkdir plant
-touch north.bin north.blb north.prj notes.txt
+touch north.bin north.blb north.prj north.pdf notes.txt
 # shellcheck disable=SC1090
 source "$script" || { echo "the script does not load"; exit 1; }
 complete -p vextorctl | grep -q -- '-F _vextorctl' || { echo "no completion registered for vextorctl"; exit 1; }
@@ -48,6 +48,8 @@ check "vextorctl --com 3 dump " north.bin '!north.blb'
 check "vextorctl --project " north.prj '!north.bin'
 check "vextorctl project " show north.prj
 check "vextorctl diff --device " north.bin
+check "vextorctl --project north.prj report --read " north.pdf plant '!north.bin'
+check "vextorctl report --e" --engineer --events
 check "vextorctl set-output " do ao
 check "vextorctl for-each " read-config read-events identify plant '!north.bin'
 check "vextorctl clock --set " now
