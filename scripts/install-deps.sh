@@ -12,6 +12,8 @@ packages=(
   qt6-translations-l10n
   libgtest-dev libgmock-dev
   libmodbus-dev
+  libmosquitto-dev      # the MQTT client of vextorctl monitor --mqtt
+  mosquitto             # the broker the MQTT tests start on a loopback port
   xvfb xauth
   clang-format
   help2man              # the manual pages, made from the programs' --help at build time

@@ -140,7 +140,11 @@ const QStringList& valueOptions() {
                                         QStringLiteral("--pacing"),
                                         QStringLiteral("--from"),
                                         QStringLiteral("--to"),
-                                        QStringLiteral("--timeout")};
+                                        QStringLiteral("--timeout"),
+                                        QStringLiteral("--mqtt"),
+                                        QStringLiteral("--mqtt-user"),
+                                        QStringLiteral("--mqtt-ca"),
+                                        QStringLiteral("--watch")};
     return takesValue;
 }
 
