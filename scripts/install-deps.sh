@@ -14,6 +14,7 @@ packages=(
   libmodbus-dev
   libmosquitto-dev      # the MQTT client of vextorctl monitor --mqtt
   mosquitto             # the broker the MQTT tests start on a loopback port
+  openssl               # the MQTT TLS test makes its own certificate authority
   xvfb xauth
   clang-format
   help2man              # the manual pages, made from the programs' --help at build time

@@ -288,6 +288,16 @@ int monitorCommand(CliContext& ctx, QStringList& args) {
             if (!keepGoing())
                 break;
             ctx.link.DeviceAddress = w.address;
+            // A controller that does not answer costs the line one request per round, not a whole
+            // cycle of time-outs that would hold up the others of its port.
+            if (w.bridge && !w.answering) {
+                uint8_t type = 0, build = 0;
+                uint16_t version = 0;
+                if (!GetDeviceVersion(ctx.link, 0, type, version, build)) {
+                    ++errors;
+                    continue;
+                }
+            }
             const MonitorRecord r = w.poller.runTick(ctx.link, keepGoing);
             errors += r.errors;
             for (const PolledEvent& e : r.events) {

@@ -17,6 +17,7 @@ constexpr int kQosReliable = 1;
 // stops counting against the bound after this long.
 constexpr auto kInflightForget = std::chrono::seconds(60);
 constexpr auto kDropLogEvery = std::chrono::seconds(10);
+constexpr const char* kSystemCertificates = "/etc/ssl/certs";
 
 void initLibrary() {
     static std::once_flag once;
@@ -82,7 +83,10 @@ MqttBridge::StartResult MqttBridge::start(QString& error) {
     }
     if (rc == MOSQ_ERR_SUCCESS && options_.url.tls) {
         if (options_.caFile.isEmpty()) {
+            // The system's store: OpenSSL's default paths, and Debian's folder of hashed links.
             rc = mosquitto_int_option(mosq_, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+            if (rc == MOSQ_ERR_SUCCESS)
+                rc = mosquitto_tls_set(mosq_, nullptr, kSystemCertificates, nullptr, nullptr, nullptr);
         } else {
             const QByteArray ca = options_.caFile.toLocal8Bit();
             rc = mosquitto_tls_set(mosq_, ca.constData(), nullptr, nullptr, nullptr, nullptr);
@@ -109,37 +113,59 @@ MqttBridge::StartResult MqttBridge::start(QString& error) {
         error = QStringLiteral("the MQTT broker at %1 cannot be reached: %2").arg(where, reason);
         return StartResult::Unreachable;
     }
-    rc = mosquitto_loop_start(mosq_);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        error = QStringLiteral("the MQTT client could not start: %1").arg(errorText(rc));
+    // The login is run on this thread, so that a failed TLS handshake or a closed connection is
+    // told now instead of being taken up again by the library's own reconnecting.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.connectTimeoutMs);
+    const auto answered = [&] {
+        std::lock_guard lock(mutex_);
+        return connack_.has_value() || closedBeforeAnswer_;
+    };
+    while (!answered() && std::chrono::steady_clock::now() < deadline) {
+        rc = mosquitto_loop(mosq_, 100, 1);
+        // A refused login ends the loop with an error too, after its answer came.
+        if (rc == MOSQ_ERR_SUCCESS || answered())
+            continue;
+        QString reason = errorText(rc);
+        if (rc == MOSQ_ERR_TLS)
+            reason = QStringLiteral(
+                "the TLS handshake failed (is it a TLS port, and is its certificate trusted?)");
+        else if (rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_NO_CONN)
+            reason = QStringLiteral("it closed the connection before accepting it");
+        error = QStringLiteral("the MQTT broker at %1 cannot be reached: %2").arg(where, reason);
         return StartResult::Unreachable;
     }
-    loopStarted_ = true;
-    std::unique_lock lock(mutex_);
-    const bool answered = changed_.wait_for(lock, std::chrono::milliseconds(options_.connectTimeoutMs),
-                                            [&] { return connack_.has_value() || closedBeforeAnswer_; });
-    if (!answered || closedBeforeAnswer_ || *connack_ != 0) {
-        const std::optional<int> connack = connack_;
-        lock.unlock();
+    std::optional<int> connack;
+    bool closed = false;
+    {
+        std::lock_guard lock(mutex_);
+        connack = connack_;
+        closed = closedBeforeAnswer_;
+    }
+    if (!connack || *connack != 0) {
         mosquitto_disconnect(mosq_);
-        mosquitto_loop_stop(mosq_, true);
-        loopStarted_ = false;
-        if (!answered) {
-            error = QStringLiteral("the MQTT broker at %1 did not answer the login in %2 s")
-                        .arg(where)
-                        .arg(options_.connectTimeoutMs / 1000);
+        if (closed) {
+            error = QStringLiteral("the MQTT broker at %1 cannot be reached: it closed the connection before "
+                                   "accepting it")
+                        .arg(where);
             return StartResult::Unreachable;
         }
         if (!connack) {
-            error =
-                QStringLiteral("the MQTT broker at %1 closed the connection before accepting it").arg(where);
+            error = QStringLiteral("the MQTT broker at %1 did not answer the login in %2 s")
+                        .arg(where)
+                        .arg(options_.connectTimeoutMs / 1000);
             return StartResult::Unreachable;
         }
         error = QStringLiteral("the MQTT broker at %1 refused the login: %2")
                     .arg(where, QString::fromUtf8(mosquitto_connack_string(*connack)));
         return StartResult::Refused;
     }
-    lock.unlock();
+    rc = mosquitto_loop_start(mosq_);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        error = QStringLiteral("the MQTT client could not start: %1").arg(errorText(rc));
+        return StartResult::Unreachable;
+    }
+    loopStarted_ = true;
     publisher_ = std::thread([this] { publishLoop(); });
     return StartResult::Ok;
 }

@@ -210,6 +210,8 @@ TEST(CliMqtt, PollingGoesOnWhileTheBrokerIsAwayAndPublishingResumes) {
     EXPECT_LT(widest, 400) << "a pause of " << widest << " ms in the polling";
 }
 
+// The devices of the project's port take turns on it; one that does not answer says so and does not
+// hold up the others.
 TEST(CliMqtt, EveryDeviceOfAProjectPublishesUnderItsOwnName) {
     SKIP_WITHOUT_BROKER();
     MqttTestBroker broker;
@@ -222,23 +224,34 @@ TEST(CliMqtt, EveryDeviceOfAProjectPublishesUnderItsOwnName) {
     model.MasterCount = 1;
     model.Master.Name = QStringLiteral("П1/Приточка");
     model.Master.ZarnetAddress = 5;
-    model.SlaveCount = 1;
+    model.SlaveCount = 2;
     model.Slaves[0].Name = QStringLiteral("Котельная");
     model.Slaves[0].ZarnetAddress = 6;
+    model.Slaves[1].Name = QStringLiteral("Насосная");
+    model.Slaves[1].ZarnetAddress = 9;
     const QString prj = dir.filePath("plant.prj");
     ASSERT_TRUE(WriteProjectFile(prj, model).ok);
     qputenv("VEXTOR_COM7", sim.port().toLocal8Bit());
     MqttSubscriber sub(broker.port(), "test/#");
-    Ctl ctl(
-        {"--project", prj, "for-each", "--parallel", "monitor", "--mqtt", broker.url(), "--interval", "100"});
+    Ctl ctl({"--project", prj, "--retries", "0", "for-each", "--parallel", "monitor", "--mqtt", broker.url(),
+             "--interval", "100"});
     qunsetenv("VEXTOR_COM7");
-    for (const QString device : {"П1_Приточка", "Котельная"}) {
+    const QStringList answering{"П1_Приточка", "Котельная"};
+    for (const QString& device : answering)
         EXPECT_TRUE(sub.waitFor("test/" + device + "/state", [](const QByteArray&) { return true; }))
             << device.toStdString() << ctl.err.toStdString();
+    EXPECT_TRUE(sub.waitFor("test/Насосная/status", [](const QByteArray& b) { return is(b, "no-answer"); }));
+    // The rounds go on past the silent one: each answering device publishes cycle after cycle.
+    for (const QString& device : answering) {
+        const size_t seen = sub.on("test/" + device + "/state").size();
+        EXPECT_TRUE(sub.waitFor("test/" + device + "/state", [&](const QByteArray&) {
+            return sub.on("test/" + device + "/state").size() > seen;
+        })) << device.toStdString();
         EXPECT_EQ(sub.last("test/" + device + "/status"), "online");
     }
+    EXPECT_TRUE(sub.on("test/Насосная/state").empty());
     ASSERT_EQ(ctl.end(SIGTERM), 0) << ctl.err.toStdString();
-    for (const QString device : {"П1_Приточка", "Котельная"})
+    for (const QString device : {"П1_Приточка", "Котельная", "Насосная"})
         EXPECT_TRUE(sub.waitFor("test/" + device + "/status", [](const QByteArray& b) {
             return is(b, "offline");
         })) << device.toStdString();
@@ -288,4 +301,51 @@ TEST(CliMqtt, BadBrokerSettingsAreToldBeforeTheControllerIsAsked) {
     qunsetenv("VEXTOR_MQTT_PASSWORD");
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(rows(r.out).size(), 1);
+}
+
+// mqtts: the broker's certificate is checked against the authority given, and against the system's
+// store without one.
+TEST(CliMqtt, TlsWithAPrivateAuthority) {
+    SKIP_WITHOUT_BROKER();
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+    const auto ssl = [&](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start("openssl", args);
+        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+    QFile ext(dir.filePath("ext.cnf"));
+    ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
+    ext.write("subjectAltName=IP:127.0.0.1\n");
+    ext.close();
+    ASSERT_TRUE(
+        ssl(QStringList{"req", "-x509"} + ec +
+            QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=test authority"}));
+    ASSERT_TRUE(ssl(QStringList{"req"} + ec +
+                    QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}));
+    ASSERT_TRUE(ssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                     "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"}));
+    for (const char* file : {"ca.pem", "server.pem", "server.key"})
+        QFile::setPermissions(dir.filePath(file), QFile::permissions(dir.filePath(file)) | QFile::ReadOther);
+    MqttTestBroker broker({}, {},
+                          ("allow_anonymous true\ncafile " + dir.filePath("ca.pem") + "\ncertfile " +
+                           dir.filePath("server.pem") + "\nkeyfile " + dir.filePath("server.key") + "\n")
+                              .toUtf8());
+    ASSERT_TRUE(broker.running()) << broker.log().toStdString();
+    SimProcess sim({"--event-interval", "0"});
+    ASSERT_TRUE(sim.started());
+    const QString url = QStringLiteral("mqtts://127.0.0.1:%1/test").arg(broker.port());
+
+    CtlResult r = runCtl({"--port", sim.port(), "monitor", "--count", "1", "--mqtt", url});
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("TLS")) << r.err.toStdString();
+    r = runCtl({"--port", sim.port(), "monitor", "--count", "1", "--mqtt", broker.url()});
+    EXPECT_EQ(r.exitCode, 3) << "plain MQTT to a TLS port: " << r.err.toStdString();
+
+    r = runCtl({"--port", sim.port(), "monitor", "--count", "2", "--mqtt", url, "--mqtt-ca",
+                dir.filePath("ca.pem"), "--stats"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("mqtt address-1: cycles=2 values=40 states=2")) << r.err.toStdString();
 }

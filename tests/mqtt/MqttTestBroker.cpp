@@ -53,12 +53,12 @@ int freeLoopbackPort() {
     return port;
 }
 
-MqttTestBroker::MqttTestBroker(const QString& user, const QString& password) {
+MqttTestBroker::MqttTestBroker(const QString& user, const QString& password, const QByteArray& more) {
     port_ = freeLoopbackPort();
     QFile config(dir_.filePath(QStringLiteral("mosquitto.conf")));
     if (!config.open(QIODevice::WriteOnly))
         return;
-    QByteArray text = QStringLiteral("listener %1 127.0.0.1\npersistence false\n").arg(port_).toUtf8();
+    QByteArray text = QStringLiteral("listener %1 127.0.0.1\npersistence false\n").arg(port_).toUtf8() + more;
     if (user.isEmpty()) {
         text += "allow_anonymous true\n";
     } else {

@@ -19,8 +19,10 @@ QString mosquittoProgram();
 
 class MqttTestBroker {
 public:
-    // With a user, the broker takes that login only; without one, anyone.
-    explicit MqttTestBroker(const QString& user = {}, const QString& password = {});
+    // With a user, the broker takes that login only; without one, anyone. More lines of the
+    // listener's configuration (TLS files, readable by anyone) may follow.
+    explicit MqttTestBroker(const QString& user = {}, const QString& password = {},
+                            const QByteArray& more = {});
     ~MqttTestBroker();
     MqttTestBroker(const MqttTestBroker&) = delete;
     MqttTestBroker& operator=(const MqttTestBroker&) = delete;
