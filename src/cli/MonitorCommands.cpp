@@ -30,7 +30,7 @@ using namespace vextor::monitor;
 // Set by Ctrl-C (or a polite kill) and read between the steps of a cycle; a lock-free atomic is safe
 // in both.
 std::atomic<bool> interrupted{false};
-// SIGUSR1: the publishing figures on stderr, between two cycles.
+// SIGUSR1: the line's and the publishing figures on stderr, between two cycles.
 std::atomic<bool> statsAsked{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -222,7 +222,8 @@ int monitorCommand(CliContext& ctx, QStringList& args) {
     }
     // Several controllers share no columns: their values go to the broker only.
     const bool csvRows = watched.size() == 1;
-    const bool several = watched.size() > 1;
+    // Lines of several controllers, or of a for-each run, say whose they are.
+    const bool named = !watchTexts.isEmpty();
 
     InterruptScope interrupts;
     // Every controller's connection to the broker is its own: its last will says "offline" for it
@@ -301,7 +302,7 @@ int monitorCommand(CliContext& ctx, QStringList& args) {
             const MonitorRecord r = w.poller.runTick(ctx.link, keepGoing);
             errors += r.errors;
             for (const PolledEvent& e : r.events) {
-                const QString line = several ? w.name + QStringLiteral(": ") + eventLine(e) : eventLine(e);
+                const QString line = named ? w.name + QStringLiteral(": ") + eventLine(e) : eventLine(e);
                 std::fprintf(stderr, "%s\n", line.toUtf8().constData());
                 if (w.bridge)
                     w.bridge->publishEvent(e);
@@ -330,10 +331,12 @@ int monitorCommand(CliContext& ctx, QStringList& args) {
         }
         if (complete)
             ++rounds;
-        if (statsAsked.exchange(false))
+        if (statsAsked.exchange(false)) {
+            ctx.printStats();
             for (const auto& w : watched)
                 if (w->bridge)
                     printBridgeStats(*w);
+        }
         if (count != 0 && rounds >= count)
             break;
         for (int64_t now = clock().nowMs(); keepGoing() && now < started + intervalMs; now = clock().nowMs())
