@@ -276,10 +276,11 @@ void MqttBridge::publishLoop() {
         });
         if (quit_)
             return;
-        // The status first (a watcher reads the values by it), then the events, then the values.
+        // The status first (a watcher reads the values by it), then the events, then the values; at
+        // the stop, "offline" comes after everything that was queued before it.
         QByteArray topicName, payload;
         Kind kind = Kind::Value;
-        if (statusPending_) {
+        if (statusPending_ && (!stopping_ || (events_.empty() && retained_.empty()))) {
             topicName = topic(QStringLiteral("status")).toUtf8();
             payload = statusText(status_);
             kind = Kind::Status;
