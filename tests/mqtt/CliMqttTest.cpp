@@ -161,11 +161,14 @@ TEST(CliMqtt, PublishesTheCyclesValuesStateEventsAndStatus) {
                              .arg(printed.size())))
         << ctl.err.toStdString();
 
-    // A program that dies leaves the broker's last will.
+    // A controller that goes silent is told as such, and the watch goes on; a program that dies
+    // leaves the broker's last will.
     Ctl killed({"--port", sim.port(), "monitor", "--mqtt", broker.url(), "--interval", "200"});
     ASSERT_TRUE(late.waitFor(base + "status", [](const QByteArray& b) { return is(b, "online"); }));
+    sim.stop();
+    EXPECT_TRUE(late.waitFor(base + "status", [](const QByteArray& b) { return is(b, "no-answer"); }));
+    EXPECT_EQ(killed.p.state(), QProcess::Running);
     killed.end(SIGKILL);
-    QThread::msleep(300);
     EXPECT_TRUE(late.waitFor(base + "status",
                              [&](const QByteArray&) { return late.last(base + "status") == "offline"; }));
 }
