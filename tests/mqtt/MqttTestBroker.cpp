@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -89,6 +90,9 @@ bool MqttTestBroker::start() {
     if (program.isEmpty() || port_ == 0)
         return false;
     process_.setProcessChannelMode(QProcess::MergedChannels);
+    // A test that crashes takes its broker with it (unless the broker, started by root, changes its
+    // user, which clears this).
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start(program, {"-c", dir_.filePath(QStringLiteral("mosquitto.conf"))});
     if (!process_.waitForStarted(5000))
         return false;
