@@ -12,10 +12,11 @@ set(allowed_project link project)
 set(allowed_line link config events project line)
 set(allowed_device link events line device)
 set(allowed_monitor link events line monitor)
+set(allowed_mqtt link events monitor mqtt)
 set(allowed_sim link sim)
 # The report gathers from every core layer below it and stands beside the programs that make it.
 set(allowed_report link config events project line device report)
-set(allowed_cli link config events project line device monitor sim report cli)
+set(allowed_cli link config events project line device monitor mqtt sim report cli)
 set(allowed_app link config events project line device monitor sim report app)
 set(exempt sim/main.cpp)
 

@@ -12,6 +12,9 @@ packages=(
   qt6-translations-l10n
   libgtest-dev libgmock-dev
   libmodbus-dev
+  libmosquitto-dev      # the MQTT client of vextorctl monitor --mqtt
+  mosquitto             # the broker the MQTT tests start on a loopback port
+  openssl               # the MQTT TLS test makes its own certificate authority
   xvfb xauth
   poppler-utils         # pdftotext and pdfinfo read the commissioning report back in its tests
   clang-format

@@ -24,7 +24,9 @@ suite() {
   phase "$preset: configure" cmake --preset "$preset" >/dev/null
   scripts/check-deps.sh "build/$preset/CMakeCache.txt"
   phase "$preset: build" cmake --build --preset "$preset"
-  phase "$preset: tests" ctest --preset "$preset" -j2
+  # Four at a time on two cores: most tests wait on the line's time-outs and pauses on a
+  # pseudo-terminal rather than compute.
+  phase "$preset: tests" ctest --preset "$preset" -j4
 }
 
 phase "install-deps" scripts/install-deps.sh

@@ -142,7 +142,12 @@ const QStringList& valueOptions() {
                                         QStringLiteral("--to"),
                                         QStringLiteral("--timeout"),
                                         QStringLiteral("--engineer"),
-                                        QStringLiteral("--events")};
+                                        QStringLiteral("--events"),
+
+                                        QStringLiteral("--mqtt"),
+                                        QStringLiteral("--mqtt-user"),
+                                        QStringLiteral("--mqtt-ca"),
+                                        QStringLiteral("--watch")};
     return takesValue;
 }
 

@@ -37,6 +37,7 @@ struct CliContext {
     // --project without --device: a project whose every device for-each works on.
     QString projectPath;
     bool addressGiven = false; // --address on the command line
+    QString deviceName;        // --project with --device: the device's name in the project
     int comNumber = 0;         // from --com or the project, for messages
     uint8_t address = 1;       // device-protocol address
     bool sessionKey = false;

@@ -175,7 +175,9 @@ QString bashCompletion() {
         "        --port) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "
         "\"${cur:-/dev/tty}\")); return ;;\n"
         "        --com) COMPREPLY=($(compgen -W \"$(_vextorctl_com_numbers)\" -- \"$cur\")); return ;;\n"
-        "        --project) _vextorctl_files \"$cur\" prj; return ;;\n");
+        "        --project) _vextorctl_files \"$cur\" prj; return ;;\n"
+        "        --mqtt-ca) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\")); return "
+        ";;\n");
     for (const QString& name : names)
         for (const auto& [option, words] : commands[name].values)
             s += QStringLiteral(

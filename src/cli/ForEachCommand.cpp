@@ -3,6 +3,7 @@
 #include "link/LocalPath.h"
 
 #include "link/AddressLimits.h"
+#include "mqtt/BrokerUrl.h"
 #include "project/ProjectReport.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -26,7 +28,8 @@ struct SubCommand {
     const char* name;
     const char* extension; // nullptr: the command writes no file
 };
-constexpr SubCommand kSubCommands[] = {{"read-config", "bin"}, {"read-events", "blb"}, {"identify", nullptr}};
+constexpr SubCommand kSubCommands[] = {
+    {"read-config", "bin"}, {"read-events", "blb"}, {"identify", nullptr}, {"monitor", nullptr}};
 
 // A file name made from a device name: no path separators, no characters other systems refuse in a
 // name, no control characters, no leading dot (a hidden file) and a bounded length. Names are free
@@ -205,11 +208,87 @@ void printSummary(const std::vector<DeviceRun>& runs) {
             files[i]);
 }
 
+// Set by the signals for-each monitor passes on to its lines; lock-free atomics are safe in both.
+std::atomic<bool> stopAsked{false};
+std::atomic<bool> statsAsked{false};
+
+void onStop(int) {
+    stopAsked.store(true);
+}
+
+void onStats(int) {
+    statsAsked.store(true);
+}
+
+// A monitor never ends by itself, so the lines cannot take turns: every line gets one vextorctl that
+// watches its devices in turn, and all lines run at once until for-each is stopped. A stop and a
+// request for figures go on to every line; each line then says "offline" for its devices.
+void runMonitorLines(std::vector<DeviceRun>& runs, const QStringList& lineArgs) {
+    std::map<QString, std::vector<DeviceRun*>> lines;
+    for (DeviceRun& run : runs) {
+        if (!run.refused.isEmpty()) {
+            refuse(run, false);
+            continue;
+        }
+        lines[run.portPath].push_back(&run);
+    }
+    struct sigaction action {
+    }, oldInt{}, oldTerm{}, oldUsr1{};
+    action.sa_handler = onStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    stopAsked.store(false);
+    statsAsked.store(false);
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
+    action.sa_handler = onStats;
+    sigaction(SIGUSR1, &action, &oldUsr1);
+
+    std::vector<std::pair<std::vector<DeviceRun*>, DeviceRun>> started;
+    for (auto& [port, devices] : lines) {
+        DeviceRun line;
+        line.portPath = port;
+        line.args = devices.front()->args.mid(0, devices.front()->args.indexOf(QStringLiteral("--address")));
+        line.args << QStringLiteral("monitor") << lineArgs;
+        for (DeviceRun* d : devices)
+            line.args << QStringLiteral("--watch")
+                      << QStringLiteral("%1=%2").arg(d->device.zarnetAddress).arg(d->file);
+        started.emplace_back(devices, std::move(line));
+    }
+    for (auto& [devices, line] : started)
+        start(line, false);
+    bool stopSent = false;
+    for (bool running = true; running;) {
+        running = false;
+        const bool stop = stopAsked.load() && !std::exchange(stopSent, true);
+        const bool stats = statsAsked.exchange(false);
+        for (auto& [devices, line] : started) {
+            QProcess& p = *line.process;
+            if (p.state() == QProcess::NotRunning)
+                continue;
+            if (stop || stats)
+                ::kill(static_cast<pid_t>(p.processId()), stop ? SIGTERM : SIGUSR1);
+            if (!p.waitForFinished(started.size() > 1 ? 20 : 50))
+                running = true;
+        }
+    }
+    for (auto& [devices, line] : started) {
+        collect(line, false);
+        for (DeviceRun* d : devices) {
+            d->exitCode = line.exitCode;
+            d->file.clear();
+        }
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGUSR1, &oldUsr1, nullptr);
+}
+
 int forEach(CliContext& ctx, QStringList& args) {
     const bool parallel = takeFlag(args, QStringLiteral("--parallel"));
     if (args.isEmpty())
-        throw UsageError{
-            QStringLiteral("for-each needs a command: read-config DIR, read-events DIR or identify")};
+        throw UsageError{QStringLiteral(
+            "for-each needs a command: read-config DIR, read-events DIR, identify or monitor")};
     const QString name = args.takeFirst();
     const SubCommand* sub = nullptr;
     for (const SubCommand& s : kSubCommands)
@@ -217,7 +296,8 @@ int forEach(CliContext& ctx, QStringList& args) {
             sub = &s;
     if (!sub)
         throw UsageError{
-            QStringLiteral("for-each runs read-config, read-events or identify, not \"%1\"").arg(name)};
+            QStringLiteral("for-each runs read-config, read-events, identify or monitor, not \"%1\"")
+                .arg(name)};
     // The command's own options are checked here, before any device is asked.
     QStringList ownOptions;
     if (name == QStringLiteral("read-events")) {
@@ -228,6 +308,20 @@ int forEach(CliContext& ctx, QStringList& args) {
         }
         if (takeFlag(args, QStringLiteral("--fast")))
             ownOptions << QStringLiteral("--fast");
+    }
+    const bool monitor = name == QStringLiteral("monitor");
+    if (monitor) {
+        // The broker is checked before any line is opened; the rest of the options each line checks.
+        const auto url = takeOption(args, QStringLiteral("--mqtt"));
+        if (!url)
+            throw UsageError{QStringLiteral("for-each monitor needs --mqtt URL: its rows go to a broker")};
+        QString error;
+        if (!mqtt::parseBrokerUrl(*url, error))
+            throw UsageError{error};
+        ownOptions << QStringLiteral("--mqtt") << *url;
+        for (const char* option : {"--interval", "--mqtt-user", "--mqtt-ca"})
+            if (auto value = takeOption(args, QLatin1String(option)))
+                ownOptions << QLatin1String(option) << *value;
     }
     keepPositionals(ctx, args);
     QString dir;
@@ -293,6 +387,14 @@ int forEach(CliContext& ctx, QStringList& args) {
                               .arg(kMaxZarnetLinkAddress);
         if (sub->extension)
             run.file = QDir(dir).filePath(safeFileName(d.name, sub->extension, taken));
+        // A monitor's topic level, apart from every other device's under the same prefix.
+        if (monitor) {
+            const QString level = mqtt::topicLevel(d.name);
+            run.file = level;
+            for (int n = 2; taken.contains(run.file.toCaseFolded()); ++n)
+                run.file = level + QLatin1Char('-') + QString::number(n);
+            taken.insert(run.file.toCaseFolded());
+        }
         run.args = global;
         run.args << QStringLiteral("--port") << run.portPath << QStringLiteral("--address")
                  << QString::number(d.zarnetAddress) << name << ownOptions;
@@ -300,7 +402,10 @@ int forEach(CliContext& ctx, QStringList& args) {
             run.args << QStringLiteral("--") << run.file;
     }
 
-    runAll(runs, parallel);
+    if (monitor)
+        runMonitorLines(runs, ownOptions);
+    else
+        runAll(runs, parallel);
     printSummary(runs);
     for (const DeviceRun& run : runs)
         if (run.exitCode != ExitOk)
@@ -311,11 +416,15 @@ int forEach(CliContext& ctx, QStringList& args) {
 } // namespace
 
 std::vector<Command> forEachCommands() {
-    return {{"for-each", forEach,
-             "for-each [--parallel] read-config DIR | read-events [--pacing P] [--fast] DIR | identify\n"
-             "                                every device of --project in turn, each file named after "
-             "its device;\n"
-             "                                --parallel runs devices on different ports at once"}};
+    return {
+        {"for-each", forEach,
+         "for-each [--parallel] read-config DIR | read-events [--pacing P] [--fast] DIR | identify\n"
+         "                                every device of --project in turn, each file named after "
+         "its device;\n"
+         "                                --parallel runs devices on different ports at once\n"
+         "  for-each [--parallel] monitor --mqtt URL [--interval MS] [--mqtt-user NAME] [--mqtt-ca FILE]\n"
+         "                                every device to the broker under its name until stopped: the\n"
+         "                                devices of a port in turn, all ports at once"}};
 }
 
 } // namespace vextor::cli

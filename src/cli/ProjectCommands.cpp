@@ -86,6 +86,7 @@ void applyProjectOptions(CliContext& ctx, QStringList& args, bool addressGiven) 
     if (!addressGiven && (d.zarnetAddress < kMinZarnetAddress || d.zarnetAddress > kMaxZarnetLinkAddress))
         throw outOfRange("address", d.zarnetAddress, kMinZarnetAddress, kMaxZarnetLinkAddress);
     ctx.address = d.zarnetAddress;
+    ctx.deviceName = d.name;
     ctx.modbusAddress = d.modbusAddress;
     ctx.mbParams = d.mbParams;
 }

@@ -18,8 +18,11 @@ using namespace vextor::cli;
 
 namespace {
 
+// Through writeOut, which keeps the reason of a failed write: the help is longer than stdout's
+// buffer, so the write itself may be the one that fails.
 void printHelp() {
-    std::fputs(helpText().toUtf8().constData(), stdout);
+    const QByteArray text = helpText().toUtf8();
+    writeOut(text.constData(), static_cast<size_t>(text.size()));
 }
 
 } // namespace

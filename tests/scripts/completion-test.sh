@@ -53,6 +53,10 @@ check "vextorctl report --e" --engineer --events
 check "vextorctl set-output " do ao
 check "vextorctl for-each " read-config read-events identify plant '!north.bin'
 check "vextorctl clock --set " now
+check "vextorctl monitor --mq" --mqtt --mqtt-user --mqtt-ca '!--count'
+check "vextorctl --project north.prj for-each monitor --" --mqtt --interval --mqtt-user --mqtt-ca
+check "vextorctl for-each m" monitor
+check "vextorctl monitor --mqtt-ca " notes.txt north.bin plant
 VEXTOR_COM7=/dev/null check "vextorctl --com " 7
 
 # Nothing drifts: every command of the help and every option the parser takes is known to it.
