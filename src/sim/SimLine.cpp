@@ -3,6 +3,7 @@
 #include "link/AddressLimits.h"
 #include "link/ZarnetLink.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vextor::sim {
@@ -66,7 +67,9 @@ std::optional<LineReply> SimLine::handle(const Frame& frame, int64_t nowMs, uint
     }
     if (!reply)
         return std::nullopt;
-    const bool drop = chance(faults_.drop);
+    ++replies_;
+    const bool drop = chance(faults_.drop) || std::find(droppedReplies_.begin(), droppedReplies_.end(),
+                                                        replies_) != droppedReplies_.end();
     out.bytes = injectFaults(std::move(*reply), frame.kind);
     if (drop) {
         logFrame(nowMs, "drop", out.bytes);

@@ -6,12 +6,14 @@
 #include "SimFramer.h"
 #include "SimTypes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <random>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vextor::sim {
@@ -45,6 +47,10 @@ public:
     // unknown): a controller in Modbus mode hears only a master at its own speed.
     std::optional<LineReply> handle(const Frame& frame, int64_t nowMs, uint32_t lineBaud = 0);
 
+    // The replies never sent, by their number counted from 1 over every reply the line would give:
+    // one loss exactly where a test needs it, instead of a rate that loses others as well.
+    void setDroppedReplies(std::vector<int64_t> numbers) { droppedReplies_ = std::move(numbers); }
+
     // One line per frame: milliseconds, direction (rx, tx, drop), hex bytes.
     void setLog(std::ostream* log) { log_ = log; }
     void logFrame(int64_t nowMs, std::string_view direction, const Bytes& bytes);
@@ -56,6 +62,8 @@ private:
     std::vector<std::unique_ptr<SimController>> controllers_;
     std::mt19937 rng_;
     FaultRates faults_;
+    std::vector<int64_t> droppedReplies_;
+    int64_t replies_ = 0; // the replies the line would have given so far
     std::ostream* log_ = nullptr;
 };
 

@@ -123,6 +123,7 @@ struct Options {
     std::vector<uint8_t> modbusAddresses;
     ControllerSettings controller;
     FaultRates faults;
+    std::vector<int64_t> droppedReplies;
     uint32_t seed = 1;
     uint32_t wireBaud = 0;
     QString loadConfig, dumpMemory, log;
@@ -210,16 +211,18 @@ int main(int argc, char** argv) {
     const QCommandLineOption seed(
         "seed", "Seed of the fault injection and of the generated events (default 1).", "N");
     const QCommandLineOption dropRate("drop-rate", "Share of replies never sent, 0..1.", "P");
+    const QCommandLineOption dropReply(
+        "drop-reply", "The Nth reply (counted from 1) is never sent (may be repeated).", "N");
     const QCommandLineOption corruptRate("corrupt-rate", "Share of replies sent with a bad CRC, 0..1.", "P");
     const QCommandLineOption wrongAddressRate("wrong-address-rate",
                                               "Share of replies sent from another address, 0..1.", "P");
     const QCommandLineOption truncateRate("truncate-rate", "Share of replies cut short, 0..1.", "P");
     const QCommandLineOption log(
         "log", "Write one line per frame: time in ms, direction (rx, tx, drop), hex bytes.", "FILE");
-    parser.addOptions({address,    modbusAddress, firmware,         build,        panel,
-                       cfgVersion, events,        eventInterval,    loadConfig,   dumpMemory,
-                       wireSpeed,  replyDelay,    silent,           slave,        seed,
-                       dropRate,   corruptRate,   wrongAddressRate, truncateRate, log});
+    parser.addOptions({address,          modbusAddress, firmware,   build,      panel,     cfgVersion,
+                       events,           eventInterval, loadConfig, dumpMemory, wireSpeed, replyDelay,
+                       silent,           slave,         seed,       dropRate,   dropReply, corruptRate,
+                       wrongAddressRate, truncateRate,  log});
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -335,6 +338,12 @@ int main(int argc, char** argv) {
             return bad(seed, parser.value(seed), "expected a whole number");
         o.seed = static_cast<uint32_t>(*v);
     }
+    for (const QString& v : parser.values(dropReply)) {
+        const auto n = parseInteger(v.toStdString(), 1, 0x7FFFFFFFll);
+        if (!n)
+            return bad(dropReply, v, "expected a reply number 1 or more");
+        o.droppedReplies.push_back(*n);
+    }
     const std::pair<const QCommandLineOption*, double*> rates[] = {
         {&dropRate, &o.faults.drop},
         {&corruptRate, &o.faults.corrupt},
@@ -377,6 +386,7 @@ int main(int argc, char** argv) {
             .count();
     };
     SimLine line(o.seed, o.faults);
+    line.setDroppedReplies(o.droppedReplies);
     if (logFile.is_open())
         line.setLog(&logFile);
     const DeviceDateTime clock = localNow();

@@ -367,10 +367,8 @@ TEST(CliConfig, WriteKeepsTheControllersOwnPumpTime) {
     }
 }
 
-// Lost replies to the identification or the version read cost a retry, not the run: for seeds whose
-// first such reply is dropped, the file equals a read without faults byte for byte. (The seeds are
-// also ones whose transfer passes its own four attempts per step: at this rate the condition
-// block's eight chunks in a row often do not.)
+// A lost reply to the identification or the version read costs a retry, not the run: the file
+// equals a read without faults byte for byte.
 TEST(CliRetries, ReadConfigSurvivesALostIdentificationOrVersionReply) {
     QTemporaryDir dir;
     const QString clean = dir.filePath("clean.bin");
@@ -381,23 +379,23 @@ TEST(CliRetries, ReadConfigSurvivesALostIdentificationOrVersionReply) {
     }
     const QByteArray expected = readAll(clean);
     ASSERT_EQ(expected.size(), 1153);
-    for (const char* seed : {"2", "8", "9", "18"}) {
-        SCOPED_TRACE(seed);
-        const QString log = dir.filePath(QStringLiteral("frames%1.log").arg(seed)),
-                      back = dir.filePath(QStringLiteral("back%1.bin").arg(seed));
-        SimProcess sim({"--drop-rate", "0.2", "--seed", seed, "--event-interval", "0", "--log", log});
+    // The reply to the first identification (request 1), then to the version read (request 2), is lost.
+    for (const char* lost : {"1", "2"}) {
+        SCOPED_TRACE(lost);
+        const QString log = dir.filePath(QStringLiteral("frames%1.log").arg(lost)),
+                      back = dir.filePath(QStringLiteral("back%1.bin").arg(lost));
+        SimProcess sim({"--drop-reply", lost, "--event-interval", "0", "--log", log});
         ASSERT_TRUE(sim.started());
         const CtlResult r = runCtl({"--port", sim.port(), "read-config", back});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(readAll(back), expected);
-        // The seed does what it is here for: the first identification (request 1) or version read
-        // (request 2) lost its reply.
         QStringList outcome; // one word per request: tx or drop
         for (const QString& line : QString::fromUtf8(readAll(log)).split('\n'))
             if (line.contains(" tx ") || line.contains(" drop "))
                 outcome << line.section(' ', 1, 1);
         ASSERT_GE(outcome.size(), 2);
-        EXPECT_TRUE(outcome[0] == "drop" || outcome[1] == "drop") << outcome.join(',').toStdString();
+        EXPECT_EQ(outcome[QString::fromLatin1(lost).toInt() - 1], "drop") << outcome.join(',').toStdString();
+        EXPECT_EQ(outcome.count("drop"), 1);
     }
 }
 

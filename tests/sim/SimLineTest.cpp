@@ -92,6 +92,17 @@ TEST(SimLineFaults, SameSeedSameFaults) {
     EXPECT_NE(p.find('1'), std::string::npos);
 }
 
+TEST(SimLineFaults, ADroppedReplyNumberLosesThatReplyAlone) {
+    SimLine line(1, {});
+    line.setDroppedReplies({2, 4});
+    line.addController(std::make_unique<SimController>(ControllerSettings{}, smallImage(), kStartClock, 0));
+    const Bytes request = vextor::testing::withZarnetCrc({1, 0x06, 0x00, 0x19, 0, 0});
+    std::string p;
+    for (int i = 0; i < 5; ++i)
+        p += line.handle(Frame{FrameKind::Zarnet, request}, 0) ? '1' : '0';
+    EXPECT_EQ(p, "10101");
+}
+
 std::string hex(const Bytes& bytes) {
     std::string s;
     char b[4];
