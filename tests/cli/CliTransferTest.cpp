@@ -174,43 +174,34 @@ TEST(CliEvents, FullReadEqualsTheEventRegionAndDecodes) {
     EXPECT_TRUE(lines[1].startsWith("1,")) << lines[1].toStdString();
 }
 
-// The fast read gives the per-record read's file byte for byte on a line that loses and spoils
-// replies, and ends at the same slot where one never answers.
-// The fast and the documented read of one fault pattern side by side, each on a controller of its
-// own with the same seed (most of their time is spent waiting out the line's quiet after a spoilt
-// reply): the same exit code and the same file.
-static void expectTheFastReadGivesThePerRecordFile(const char* seed, const QStringList& faults) {
+// The fast read on a line that loses and spoils replies gives the per-record read's file byte for
+// byte: the event region of the controller's memory, or where a slot never answers, the records
+// before it. Each fault pattern is a test of its own, so that they run side by side.
+static void expectTheFastReadGivesThePerRecordFile(const char* seed, const QStringList& faults,
+                                                   int recordsRead) {
     QTemporaryDir dir;
-    const QString documented = dir.filePath("documented.blb"), fast = dir.filePath("fast.blb");
-    const QStringList simArgs =
-        QStringList{"--events", "682", "--event-interval", "0", "--seed", seed} + faults;
-    SimProcess oneSim(simArgs), otherSim(simArgs);
-    ASSERT_TRUE(oneSim.started());
-    ASSERT_TRUE(otherSim.started());
-    QProcess oneRun, otherRun;
-    oneRun.start(binPath(QStringLiteral("vextorctl")),
-                 on(oneSim, {"--pacing", "device", "read-events", documented}));
-    otherRun.start(binPath(QStringLiteral("vextorctl")),
-                   on(otherSim, {"--pacing", "device", "read-events", "--fast", fast}));
-    ASSERT_TRUE(oneRun.waitForFinished(120000));
-    ASSERT_TRUE(otherRun.waitForFinished(120000));
-    EXPECT_EQ(oneRun.exitCode(), otherRun.exitCode())
-        << oneRun.readAllStandardError().toStdString() << otherRun.readAllStandardError().toStdString();
-    EXPECT_EQ(readAll(documented).size(), oneRun.exitCode() == 0 ? 6138 : 900);
-    EXPECT_EQ(readAll(fast), readAll(documented));
+    const QString file = dir.filePath("fast.blb"), memory = dir.filePath("memory.bin");
+    SimProcess sim(
+        QStringList{"--events", "682", "--event-interval", "0", "--seed", seed, "--dump-memory", memory} +
+        faults);
+    ASSERT_TRUE(sim.started());
+    const CtlResult r = runCtl(on(sim, {"--pacing", "device", "read-events", "--fast", file}));
+    sim.stop();
+    EXPECT_EQ(r.exitCode, recordsRead == 682 ? 0 : 1) << r.err.toStdString();
+    EXPECT_EQ(readAll(file), readAll(memory).mid(2048, recordsRead * 9));
 }
 
-// Each fault pattern is a test of its own, so that they run side by side.
 TEST(CliEventsUnderFaults, CorruptAndLostReplies) {
-    expectTheFastReadGivesThePerRecordFile("3", {"--corrupt-rate", "0.15", "--drop-rate", "0.02"});
+    expectTheFastReadGivesThePerRecordFile("3", {"--corrupt-rate", "0.15", "--drop-rate", "0.02"}, 682);
 }
 
 TEST(CliEventsUnderFaults, RangesThatFailTwiceGoRecordByRecord) {
-    expectTheFastReadGivesThePerRecordFile("4", {"--corrupt-rate", "0.25"});
+    expectTheFastReadGivesThePerRecordFile("4", {"--corrupt-rate", "0.25"}, 682);
 }
 
-TEST(CliEventsUnderFaults, ASlotThatNeverAnswers) {
-    expectTheFastReadGivesThePerRecordFile("5", {"--corrupt-rate", "0.1", "--silent", "2948:9"}); // slot 100
+TEST(CliEventsUnderFaults, ASlotThatNeverAnswersEndsTheReadThere) {
+    expectTheFastReadGivesThePerRecordFile("5", {"--corrupt-rate", "0.1", "--silent", "2948:9"},
+                                           100); // slot 100
 }
 
 TEST(CliEvents, SilentSlotKeepsTheRecordsBeforeItAndOldFilesSurviveAFailedStart) {
