@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace vextor {
 
@@ -53,15 +54,37 @@ TrafficWindow::TrafficWindow(UserDialogs& dialogs, QWidget* parent, std::size_t 
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
     resize(900, 500);
+
+    showTimer_.setSingleShot(true);
+    showTimer_.setInterval(kShowEveryMs);
+    connect(&showTimer_, &QTimer::timeout, this, [this] {
+        // Runs again only while frames keep coming: a quiet line costs no timer.
+        if (!pending_.empty()) {
+            showPending();
+            showTimer_.start();
+        }
+    });
 }
 
 void TrafficWindow::addFrames(std::vector<LinkFrame> frames) {
     if (paused())
         return;
+    pending_.insert(pending_.end(), std::make_move_iterator(frames.begin()),
+                    std::make_move_iterator(frames.end()));
+    if (!showTimer_.isActive()) {
+        showPending();
+        showTimer_.start();
+    }
+}
+
+void TrafficWindow::showPending() {
+    if (pending_.empty())
+        return;
     // The view follows the newest frame unless the engineer scrolled up to read an older one.
     QScrollBar* bar = table_->verticalScrollBar();
     const bool following = bar->value() == bar->maximum();
-    model_.append(std::move(frames));
+    model_.append(std::move(pending_));
+    pending_.clear();
     if (following)
         table_->scrollToBottom();
 }
@@ -75,6 +98,7 @@ void TrafficWindow::setPaused(bool paused) {
 }
 
 void TrafficWindow::clear() {
+    pending_.clear();
     model_.clear();
 }
 
@@ -83,6 +107,7 @@ void TrafficWindow::save() {
     if (path.isEmpty())
         return;
     lastDir_ = QFileInfo(path).absolutePath();
+    showPending(); // what came until the click is saved too
     const QString error = saveFrameLines(model_, path);
     if (!error.isEmpty())
         dialogs_.message(t::kNotSaved + path + QStringLiteral(": ") + error);

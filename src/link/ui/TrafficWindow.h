@@ -5,6 +5,7 @@
 #include "link/FrameTableModel.h"
 #include "link/UserDialogs.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -17,6 +18,11 @@ class TrafficWindow : public QWidget {
 public:
     explicit TrafficWindow(UserDialogs& dialogs, QWidget* parent = nullptr,
                            std::size_t capacity = FrameTableModel::kDefaultCapacity);
+
+    // How often the table takes in what came: a frame arriving after a quiet spell shows at once,
+    // frames in a busy run wait until the next quarter of a second, so a poll cycle's dozen
+    // frames cost one repaint of the table, not a dozen.
+    static constexpr int kShowEveryMs = 250;
 
     // A batch of frames from the line; while paused they are let go.
     void addFrames(std::vector<LinkFrame> frames);
@@ -33,8 +39,12 @@ public:
     QPushButton* saveButton() const { return save_; }
 
 private:
+    void showPending();
+
     UserDialogs& dialogs_;
     FrameTableModel model_;
+    std::vector<LinkFrame> pending_; // came while the table waits for its next turn
+    QTimer showTimer_;
     QTableView* table_;
     QPushButton* pause_;
     QPushButton* clear_;

@@ -1,10 +1,12 @@
 // The traffic window offscreen: what its rows say, and its pause, clear and save.
 #include "link/ui/TrafficWindow.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WaitFor.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace vextor;
@@ -60,7 +62,7 @@ TEST(TrafficWindow, RowsPauseClearAndSave) {
     EXPECT_EQ(window.model().rowCount(), 2);
     window.pauseButton()->click();
     window.addFrames(exchange(300));
-    ASSERT_EQ(window.model().rowCount(), 4);
+    ASSERT_TRUE(vextor::testing::waitFor([&] { return window.model().rowCount() == 4; }, 2000));
     EXPECT_EQ(cell(window, 2, 0), "300");
 
     QTemporaryDir dir;
@@ -86,5 +88,28 @@ TEST(TrafficWindow, RowsPauseClearAndSave) {
     window.clearButton()->click();
     EXPECT_EQ(window.model().rowCount(), 0);
     window.addFrames(exchange(400));
+    ASSERT_TRUE(vextor::testing::waitFor([&] { return window.model().rowCount() == 2; }, 2000));
     EXPECT_EQ(cell(window, 0, 0), "400");
+}
+
+// A poll cycle's frames come one by one; the table takes in the first at once and the rest together
+// at the next turn, so a busy line repaints the table a few times a second, not once a frame.
+TEST(TrafficWindow, FramesOfABusyRunShowTogether) {
+    ScriptedDialogs dialogs;
+    TrafficWindow window(dialogs);
+    window.show();
+    int insertions = 0;
+    QObject::connect(&window.model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    for (int i = 0; i < 10; ++i)
+        window.addFrames(exchange(100 * i));
+    EXPECT_EQ(window.model().rowCount(), 2);
+    EXPECT_EQ(insertions, 1);
+    ASSERT_TRUE(vextor::testing::waitFor([&] { return window.model().rowCount() == 20; }, 2000));
+    EXPECT_EQ(insertions, 2);
+    EXPECT_EQ(cell(window, 19, 0), "915");
+    // A frame after a quiet spell shows at once again.
+    QThread::msleep(2 * TrafficWindow::kShowEveryMs);
+    QCoreApplication::processEvents();
+    window.addFrames(exchange(5000));
+    EXPECT_EQ(window.model().rowCount(), 22);
 }
