@@ -63,15 +63,24 @@ struct Sim {
     }
 };
 
+// The floor is the line time of the bytes (wire) plus the pauses the transfer asked for; they are
+// shown apart, so that a cycle made mostly of pauses does not hide what the program adds.
 struct Figure {
     const char* what;
     double elapsedMs;
-    double floorMs;
+    double wireMs;
+    double pauseMs = 0;
 };
 
+void printHeading() {
+    std::printf("%-34s %10s   %9s %9s %9s   %8s %7s\n", "", "elapsed", "wire", "pauses", "floor", "added",
+                "");
+}
+
 void print(const Figure& f) {
-    std::printf("%-34s %10.1f ms   floor %10.1f ms   %+6.1f%%\n", f.what, f.elapsedMs, f.floorMs,
-                (f.elapsedMs / f.floorMs - 1.0) * 100.0);
+    const double floor = f.wireMs + f.pauseMs;
+    std::printf("%-34s %7.1f ms   %9.1f %9.1f %9.1f   %+5.1f ms %+6.1f%%\n", f.what, f.elapsedMs, f.wireMs,
+                f.pauseMs, floor, f.elapsedMs - floor, (f.elapsedMs / floor - 1.0) * 100.0);
 }
 
 // Median of repeated single exchanges; the floor is the bytes of one request and its reply.
@@ -100,7 +109,7 @@ Figure transfer(const char* what, ZarnetLink& link, PauseCounter& pauses, const 
         std::fprintf(stderr, "%s failed\n", what);
     const double elapsed = double(systemClock().nowMs() - t0);
     const uint64_t bytes = (link.stats.bytesOut - before.bytesOut) + (link.stats.bytesIn - before.bytesIn);
-    return {what, elapsed, lineMs(bytes) + double(pauses.paused)};
+    return {what, elapsed, lineMs(bytes), double(pauses.paused)};
 }
 
 double median(std::vector<double> v) {
@@ -177,6 +186,7 @@ void modbusIdentification() {
             std::fprintf(stderr, "vextor-modbus-libmodbus failed: %s\n",
                          run.readAllStandardError().constData());
     }
+    printHeading();
     print({"Modbus identify (ours)", median(ours), floor});
     if (!withLibmodbus) {
         std::printf("%-34s (not built: libmodbus was not found)\n", "Modbus identify (libmodbus)");
@@ -226,7 +236,9 @@ int main(int argc, char** argv) {
     ZarnetLink link(&port);
     link.DeviceAddress = 1;
 
-    std::printf("vextor-sim at 9600 baud 8N1, reply delay 0; floor = line time of the bytes + pauses\n\n");
+    std::printf(
+        "vextor-sim at 9600 baud 8N1, reply delay 0; floor = wire (line time of the bytes) + pauses\n\n");
+    printHeading();
     uint8_t type = 0, build = 0;
     uint16_t version = 0;
     print(exchange(
