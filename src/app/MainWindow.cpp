@@ -7,6 +7,7 @@
 #include "StatusPanel.h"
 #include "ToolIcons.h"
 #include "UserPaths.h"
+#include "base/texts.h"
 #include "config/ConfigFile.h"
 #include "config/ui/ConfigDiffWindow.h"
 #include "config/ui/ConfigDumpWindow.h"
@@ -22,7 +23,6 @@
 #include "line/TaskTexts.h"
 #include "link/ModbusParams.h"
 #include "link/SerialPort.h"
-#include "link/texts.h"
 #include "link/ui/TrafficWindow.h"
 #include "monitor/LiveMonitor.h"
 #include "monitor/ServiceMenus.h"
@@ -1187,7 +1187,7 @@ bool MainWindow::serviceMenusShown() {
 bool MainWindow::confirmStopVisual(const QString& question) {
     if (!monitor_->running())
         return true;
-    if (!dialogs_->askYesNo(question, QString::fromUtf8(link_texts::kProgramTitle)))
+    if (!dialogs_->askYesNo(question, QString::fromUtf8(base_texts::kProgramTitle)))
         return false;
     monitor_->stop();
     return true;

@@ -2,18 +2,18 @@
 
 #include "texts.h"
 
+#include "base/Clock.h"
+#include "base/NumberInput.h"
+#include "base/NumericConversions.h"
+#include "base/texts.h"
 #include "events/EventReader.h"
 #include "events/texts.h"
 #include "line/TaskTexts.h"
 #include "link/AddressLimits.h"
 #include "link/ControllerMemory.h"
 #include "link/ControllerScan.h"
-#include "link/Hooks.h"
 #include "link/LineQuiet.h"
-#include "link/NumberInput.h"
-#include "link/NumericConversions.h"
 #include "link/ZarnetCommands.h"
-#include "link/texts.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -376,11 +376,11 @@ void DeviceConsole::writeReplyDelay() {
     bool ok = false;
     const int delay = view.delayText.trimmed().toInt(&ok);
     if (!ok) {
-        dialogs_.message(QString::fromUtf8(link_texts::kInputError));
+        dialogs_.message(QString::fromUtf8(base_texts::kInputError));
         return;
     }
     if (delay < 0 || delay > kMaxReplyDelay) {
-        dialogs_.message(QString::fromUtf8(link_texts::kOutOfRange));
+        dialogs_.message(QString::fromUtf8(base_texts::kOutOfRange));
         return;
     }
     run(

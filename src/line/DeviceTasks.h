@@ -6,12 +6,12 @@
 // it calls tick() and is switched through the hooks. The loop itself is synchronous and
 // thread-agnostic, so tests call it directly.
 #include "TaskQueue.h"
+#include "base/UserDialogs.h"
 #include "config/ConfigImage.h"
 #include "config/ConfigObserver.h"
 #include "events/EventReader.h"
 #include "link/ModbusMaster.h"
 #include "link/TransferProgress.h"
-#include "link/UserDialogs.h"
 #include "link/ZarnetLink.h"
 #include "project/Project.h"
 #include "project/ProjectLog.h"
