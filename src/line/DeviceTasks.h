@@ -107,9 +107,10 @@ public:
     void tick();
     // Drops every queued job, the live monitor's cycle too, both identification flags and what the
     // last read found.
-    void ClearAllTasks();
-    // Run by the one-second refresh: switches the task timer on for a new mark.
-    void startCondition();
+    void clearAllTasks();
+    // Starts the task timer once a controller is marked (the worker calls it for every new target);
+    // without a mark the timer is started anew by the next mark.
+    void startTaskTimerIfMarked();
 
     // "Сброс прибора", "Перейти на ModBus", the event read: while the live monitor runs (a job in the
     // Visual turn), ask to stop it first. False when the user keeps the monitor running (nothing is to

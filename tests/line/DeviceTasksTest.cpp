@@ -66,7 +66,7 @@ protected:
         project.MarkCode = code;
         project.repaintTree();
         project.ApplyMarkedLink();
-        tasks.startCondition();
+        tasks.startTaskTimerIfMarked();
     }
 };
 
@@ -221,7 +221,7 @@ TEST_F(TaskLoop, APortThatCannotBeOpenedClearsTheMarkAndStopsTheTimer) {
         project.model.Master.Protocol = c.protocol;
         mark(2);
         tasks.TasksTimerStarted = false;
-        tasks.startCondition();
+        tasks.startTaskTimerIfMarked();
         tasks.queue.clear(JobOutcome::Dropped);
         tasks.queueTask(LineTask::Reset);
 
@@ -231,7 +231,7 @@ TEST_F(TaskLoop, APortThatCannotBeOpenedClearsTheMarkAndStopsTheTimer) {
         EXPECT_EQ(project.MarkCode, 0);
         EXPECT_FALSE(tasks.timerEnabled());
         EXPECT_TRUE(tasks.queued(LineTask::Reset)); // no task ran
-        tasks.startCondition();
+        tasks.startTaskTimerIfMarked();
         EXPECT_FALSE(tasks.TasksTimerStarted);
     }
 }
