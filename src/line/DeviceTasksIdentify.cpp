@@ -22,8 +22,8 @@ constexpr uint16_t kMinFirmware = 201;
 
 void DeviceTasks::identifyZarnet() {
     project_.LinkUp = false;
-    CfgVersionKnown = false;
-    ++IdentAttempts;
+    identity_.cfgVersionKnown = false;
+    ++identity_.attempts;
     link_.DeviceAddress = project_.activeZarnetAddress();
     sleepMs(kRequestPauseMs);
 
@@ -40,7 +40,8 @@ void DeviceTasks::identifyZarnet() {
         return;
     }
     project_.LinkUp = true;
-    VersionText = t::kVersionHead + formatHundredths(version) + QLatin1Char(':') + QString::number(build);
+    identity_.version =
+        t::kVersionHead + formatHundredths(version) + QLatin1Char(':') + QString::number(build);
     if (version < kMinFirmware) {
         dialogs_.message(t::kVersionTooOld);
         project_.ClearMark();
@@ -51,26 +52,29 @@ void DeviceTasks::identifyZarnet() {
     uint8_t panelType = 0, panelBuild = 0;
     uint16_t panel = 0;
     if (GetDeviceVersion(link_, 1, panelType, panel, panelBuild))
-        PanelVersionText = panel == kNoPanelVersion ? QString() : t::kPanelZarnet + formatHundredths(panel);
+        identity_.panelVersion =
+            panel == kNoPanelVersion ? QString() : t::kPanelZarnet + formatHundredths(panel);
 
     sleepMs(kRequestPauseMs);
     uint8_t bytes[2] = {0, 0};
     if (!ReadMemory(link_, bytes, kCfgVersionAddress, 2))
         return;
-    CfgVersion = wordFromImage(bytes);
-    CfgVersionKnown = true;
-    CfgVersionText = CfgVersion == kNoCfgVersion ? QString() : t::kCfgVersion + formatHundredths(CfgVersion);
+    identity_.cfgVersion = wordFromImage(bytes);
+    identity_.cfgVersionKnown = true;
+    identity_.cfgVersionText = identity_.cfgVersion == kNoCfgVersion
+                                   ? QString()
+                                   : t::kCfgVersion + formatHundredths(identity_.cfgVersion);
 
-    if (CfgVersion != kConfigLayoutVersion && !CfgUpdateDeclined) {
+    if (identity_.cfgVersion != kConfigLayoutVersion && !identity_.updateDeclined) {
         if (askConfigurationUpdate()) {
             queueTask(LineTask::WriteConfig);
-            if (hooks.updateAccepted)
-                hooks.updateAccepted();
+            if (hooks_.updateAccepted)
+                hooks_.updateAccepted();
         } else {
-            CfgUpdateDeclined = true;
+            identity_.updateDeclined = true;
         }
     }
-    ++IdentSuccesses;
+    ++identity_.successes;
 }
 
 bool DeviceTasks::askConfigurationUpdate() {
@@ -80,7 +84,7 @@ bool DeviceTasks::askConfigurationUpdate() {
 
 void DeviceTasks::identifyModbus() {
     project_.LinkUp = false;
-    ++IdentAttempts;
+    ++identity_.attempts;
     const auto request = modbusIdentifyRequest(project_.activeModbusAddress());
     uint8_t reply[256] = {};
     uint8_t replyLength = 0;
@@ -90,11 +94,11 @@ void DeviceTasks::identifyModbus() {
     if (!identity)
         return;
     if (identity->deviceType == kVextorType) {
-        VersionText = t::kVersionHead + formatHundredths(identity->firmware);
-        PanelVersionText =
+        identity_.version = t::kVersionHead + formatHundredths(identity->firmware);
+        identity_.panelVersion =
             identity->panel != 0 ? t::kPanelModbus + formatHundredths(identity->panel) : QString();
     }
-    ++IdentSuccesses;
+    ++identity_.successes;
     project_.LinkUp = true;
 }
 
@@ -103,7 +107,8 @@ void DeviceTasks::identifyModbus() {
 QString DeviceTasks::versionPanelText() const {
     if (!project_.LinkUp)
         return {};
-    return t::kPanelPad + VersionText + PanelVersionText + CfgVersionText + t::kPanelPad;
+    return t::kPanelPad + identity_.version + identity_.panelVersion + identity_.cfgVersionText +
+           t::kPanelPad;
 }
 
 } // namespace vextor

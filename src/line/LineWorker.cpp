@@ -40,7 +40,7 @@ struct LineWorker::Line {
     Line(UserDialogs& dialogs, TransferProgress& progress, ProjectLog& log)
         : project(dialogs, &log), tasks(project, link, modbus, image, dialogs, progress, &log) {
         project.activeLink = &binding;
-        tasks.observer = &readViews;
+        tasks.setObserver(&readViews);
         loadDefaultConfiguration(image);
     }
 
@@ -79,7 +79,7 @@ LineWorker::LineWorker(QObject* receiver, UserDialogs& dialogs, TransferProgress
       line_(std::make_unique<Line>(*dialogs_, *progress_, *log_)) {
     thread_.setObjectName(QStringLiteral("line"));
     line_->portPath = options.portPath ? options.portPath : [](int n) { return resolvePortPath(n); };
-    DeviceTaskHooks& h = line_->tasks.hooks;
+    DeviceTaskHooks h;
     h.portPath = line_->portPath;
     h.eventsRead = [this](const QString& path) { announce(&LineListener::eventsRead, path); };
     h.configurationRead = [this](bool ok) {
@@ -107,6 +107,20 @@ LineWorker::LineWorker(QObject* receiver, UserDialogs& dialogs, TransferProgress
         announce(&LineListener::modbusKept, line_->target.markCode, address, params);
     };
 
+    // The task timer lives on the line thread, made there before the first target arrives.
+    h.setTimerEnabled = [this, tickMs = options.tickMs](bool on) {
+        Line& line = *line_;
+        if (!on) {
+            line.timer->stop();
+            return;
+        }
+        const int64_t now = line.clock.elapsed();
+        if (line.nextDueMs < 0)
+            line.nextDueMs = now + tickMs;
+        line.timer->start(static_cast<int>(std::clamp<int64_t>(line.nextDueMs - now, 0, tickMs)));
+    };
+    line_->tasks.setHooks(std::move(h));
+
     moveToThread(&thread_);
     thread_.start();
     const int tickMs = options.tickMs;
@@ -126,17 +140,6 @@ LineWorker::LineWorker(QObject* receiver, UserDialogs& dialogs, TransferProgress
                 line.nextDueMs = now + tickMs;
             tick();
         });
-        l.tasks.hooks.setTimerEnabled = [this, tickMs](bool on) {
-            Line& line = *line_;
-            if (!on) {
-                line.timer->stop();
-                return;
-            }
-            const int64_t now = line.clock.elapsed();
-            if (line.nextDueMs < 0)
-                line.nextDueMs = now + tickMs;
-            line.timer->start(static_cast<int>(std::clamp<int64_t>(line.nextDueMs - now, 0, tickMs)));
-        };
     });
 }
 
@@ -201,7 +204,7 @@ void LineWorker::stop() {
         lineCalls_.push_back([this, home] {
             Line& l = *line_;
             l.timer.reset();
-            l.tasks.queue.clear(JobOutcome::Dropped);
+            l.tasks.dropAll();
             for (DirectJob& job : std::exchange(l.direct, {}))
                 if (job.finished)
                     job.finished(JobOutcome::Dropped, {});
@@ -273,7 +276,7 @@ JobTicket LineWorker::submitTickJob(TaskTurn turn, bool userVisible, std::functi
         job.userVisible = userVisible;
         job.run = std::move(run);
         job.finished = std::move(finished);
-        line_->tasks.queue.push(std::move(job));
+        line_->tasks.submit(std::move(job));
         if (userVisible)
             line_->acceptedUpTo = std::max(line_->acceptedUpTo, ticket);
         updateBusy();
@@ -346,7 +349,7 @@ void LineWorker::cancel(JobTicket ticket) {
     }
     onLine([this, ticket] {
         Line& l = *line_;
-        if (!l.tasks.queue.cancel(ticket)) {
+        if (!l.tasks.cancel(ticket)) {
             const auto it = std::find_if(l.direct.begin(), l.direct.end(),
                                          [&](const DirectJob& j) { return j.ticket == ticket; });
             if (it != l.direct.end()) {
@@ -410,8 +413,7 @@ void LineWorker::applyTarget(const LineTarget& t) {
         p.LinkUp = false;
         l.shownStatus.reset();
         // What waits was meant for the old controller; none of it goes to the new one.
-        l.tasks.queue.dropUserJobs();
-        l.tasks.readModbus.reset();
+        l.tasks.markChanged();
     }
     l.tasks.startTaskTimerIfMarked();
 }
@@ -441,7 +443,7 @@ void LineWorker::afterTick() {
     const LineStatus status{p.MarkCode,
                             p.LinkUp,
                             l.tasks.versionPanelText(),
-                            l.tasks.IdentAttempts - l.tasks.IdentSuccesses,
+                            l.tasks.identity().attempts - l.tasks.identity().successes,
                             l.zarnetPort.lowLatency(),
                             l.modbusPort.lowLatency()};
     if (status != l.shownStatus) {
@@ -516,7 +518,7 @@ void LineWorker::watchFrames(std::function<void(std::vector<LinkFrame>)> deliver
 
 void LineWorker::updateBusy() {
     Line& l = *line_;
-    const bool busy = l.tasks.queue.userJobsQueued() || !l.direct.empty();
+    const bool busy = l.tasks.userJobsQueued() || !l.direct.empty();
     if (busy == l.busy && (busy || l.busyToldUpTo == l.acceptedUpTo))
         return;
     l.busy = busy;
