@@ -19,7 +19,7 @@ class QWidget;
 
 namespace vextor {
 
-class ConfigImage;
+struct ConfigImage;
 class LineSession;
 class Project;
 class UserDialogs;
