@@ -14,7 +14,6 @@
 #include "FormIni.h"
 #include "LinkMode.h"
 #include "MonitorMode.h"
-#include "StatusBarPresenter.h"
 #include "StatusStrip.h"
 #include "TreePanel.h"
 #include "WorkingArea.h"
@@ -39,12 +38,6 @@
 #include <optional>
 #include <vector>
 
-class QComboBox;
-class QLabel;
-class QMdiArea;
-class QMdiSubWindow;
-class QPlainTextEdit;
-class QScrollArea;
 class QSplitter;
 class QToolButton;
 
