@@ -4,11 +4,11 @@
 // beside the same floor. The Modbus identification is set beside its floor and beside libmodbus's
 // client doing the same read on the same line (when vextor-modbus-libmodbus was built).
 //   vextor-bench [--modbus-only]
+#include "base/Clock.h"
 #include "config/ConfigImage.h"
 #include "config/ConfigTransfer.h"
 #include "events/EventReader.h"
 #include "link/ControllerMemory.h"
-#include "link/Hooks.h"
 #include "link/ModbusMaster.h"
 #include "link/PosixSerialPort.h"
 #include "link/TransferProgress.h"

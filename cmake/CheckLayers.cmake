@@ -1,23 +1,25 @@
 # cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake
 # The folders of src/ stand in layers and include only what lies below them (a folder's ui/ counts
-# as the folder). The virtual controller's library stands on the link alone, so that it cannot share
-# a fault of the configurator's reading of the memory layout; only its program's main.cpp may load a
-# configuration file. Fails naming each file and the include that breaks the order.
+# as the folder). The base (the seams for time and dialogs, field checks, files, the code page) is
+# the floor under all of them. The virtual controller's library stands on the link and the base
+# alone, so that it cannot share a fault of the configurator's reading of the memory layout; only its
+# program's main.cpp may load a configuration file. Fails naming each file and the include that breaks the order.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
-set(allowed_link link)
-set(allowed_config link config)
-set(allowed_events link events)
-set(allowed_project link project)
-set(allowed_line link config events project line)
-set(allowed_device link events line device)
-set(allowed_monitor link events line monitor)
-set(allowed_mqtt link events monitor mqtt)
-set(allowed_sim link sim)
+set(allowed_base base)
+set(allowed_link base link)
+set(allowed_config base link config)
+set(allowed_events base link events)
+set(allowed_project base link project)
+set(allowed_line base link config events project line)
+set(allowed_device base link events line device)
+set(allowed_monitor base link events line monitor)
+set(allowed_mqtt base link events monitor mqtt)
+set(allowed_sim base link sim)
 # The report gathers from every core layer below it and stands beside the programs that make it.
-set(allowed_report link config events project line device report)
-set(allowed_cli link config events project line device monitor mqtt sim report cli)
-set(allowed_app link config events project line device monitor sim report app)
+set(allowed_report base link config events project line device report)
+set(allowed_cli base link config events project line device monitor mqtt sim report cli)
+set(allowed_app base link config events project line device monitor sim report app)
 set(exempt sim/main.cpp)
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)

@@ -2,9 +2,9 @@
 // What the fuzz targets share: a serial port that answers from the fuzzer's bytes, a clock that
 // never sleeps, dialogs that answer nothing, a scratch file for the readers that take a path, and
 // the check that stops the run when an invariant breaks.
-#include "link/Hooks.h"
+#include "base/Clock.h"
+#include "base/UserDialogs.h"
 #include "link/SerialPort.h"
-#include "link/UserDialogs.h"
 
 #include <QByteArray>
 #include <QString>

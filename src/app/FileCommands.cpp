@@ -36,6 +36,36 @@ DeviceRecord* FileCommands::recordOf(int code, NodeRole role) {
     return &project_.model.record(ref->device);
 }
 
+void FileCommands::treeRequest(const TreeRequest& r) {
+    const bool busy = hooks.busy && hooks.busy();
+    switch (r.action) {
+    case MenuAction::ShowConfigFile:
+        if (!busy)
+            openConfigFile(r.path, r.code);
+        return;
+    case MenuAction::OpenConfigFile:
+        if (!busy)
+            openConfigFromFile(r.code);
+        return;
+    case MenuAction::SaveConfigFileAs:
+        if (!busy)
+            saveConfigAsFile(r.code);
+        return;
+    case MenuAction::CompareConfigFile:
+        return compareWithFile(r.code);
+    case MenuAction::ReadEventsFromDevice:
+        if (!busy)
+            readEventsFromDevice(r.code);
+        return;
+    case MenuAction::ShowEventsFile:
+        return openEventsFile(r.path, r.code);
+    case MenuAction::OpenEventsFile:
+        return openEventsFromFile(r.code);
+    default:
+        return;
+    }
+}
+
 QString FileCommands::proposedPath(int code) const {
     const QString dir = directoryPart(project_.model.ProjectPath);
     const auto ref = decodeNodeCode(code);

@@ -5,10 +5,10 @@
 // working-file texts, write the log lines and open the file node in the tree. Everything shown to
 // the user goes through UserDialogs; the windows are reached through the hooks, so the commands
 // run headless.
+#include "base/UserDialogs.h"
 #include "config/ConfigDiff.h"
 #include "config/ConfigImage.h"
 #include "config/ConfigObserver.h"
-#include "link/UserDialogs.h"
 #include "project/Project.h"
 #include "project/ProjectLog.h"
 
@@ -31,6 +31,8 @@ struct FileCommandHooks {
     std::function<void(bool fast)> queueReadEvents;
     // The tree was rebuilt: redraw its view.
     std::function<void()> treeChanged;
+    // An operation runs on the line: the commands that load, save or read into the image wait.
+    std::function<bool()> busy;
     // Show the fields in which the open configuration (A) differs from the file (B).
     std::function<void(const std::vector<ConfigDifference>& differences, const QString& path)>
         showDifferences;
@@ -64,6 +66,12 @@ public:
     void readEventsFromDevice(int code);
     // The task loop replaced the event file: show it.
     void eventsRead(const QString& path);
+
+    // A file command from the tree's menu or a double click on a file node. The loads and saves of
+    // the image and the event read do nothing while the line is busy; the comparison reads the open
+    // image only and the event files are the viewer's, so those need not wait. Other requests are
+    // left alone.
+    void treeRequest(const TreeRequest& request);
 
     // The start of a file dialog: the project's directory, with the device's file name when it
     // has one.

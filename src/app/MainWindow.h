@@ -4,35 +4,40 @@
 // the task loop on the line's own thread), and keeps status bar, shown mode window and the line's
 // target in step with the model through the one-second refresh. Nothing here waits for the line:
 // the worker's answers arrive as queued calls.
-// At start it builds only its own frame, so that it shows at once; every other window is built the
-// first time it is needed and then kept for the run. What a window shows of the run's state (link up,
-// a transfer running, the link errors) is held here meanwhile and given to the window when it is built.
+// At start it builds only its own frame, so that it shows at once. The working modes (Mode.h) build
+// their windows the first time they are needed and keep them for the run; the frame holds the list of
+// modes, routes the refresh and the link's state to them, and shows the chosen mode's window.
 // The form TFormMainIDE.
+#include "ConfigMode.h"
+#include "DeviceMode.h"
+#include "EventsMode.h"
 #include "FormIni.h"
-#include "StatusBarPresenter.h"
+#include "LinkMode.h"
+#include "MonitorMode.h"
+#include "StatusStrip.h"
+#include "TreePanel.h"
+#include "WorkingArea.h"
 #include "app/FileCommands.h"
+#include "base/NumericConversions.h"
 #include "config/ConfigImage.h"
+#include "device/DeviceConsole.h"
 #include "line/BusyState.h"
 #include "line/ImageLinkBinding.h"
 #include "line/LineSession.h"
-#include "link/NumericConversions.h"
 #include "monitor/ChartSettings.h"
 #include "project/Project.h"
 #include "project/ProjectLog.h"
 
+#include <QComboBox>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class QComboBox;
-class QLabel;
-class QMdiArea;
-class QMdiSubWindow;
-class QPlainTextEdit;
-class QScrollArea;
 class QSplitter;
 class QToolButton;
 
@@ -47,25 +52,18 @@ class ConfigWindow;
 class LinkSettingsWindow;
 class LinkDetailsWindow;
 class TrafficWindow;
-class ServiceLine;
-class ServicePanel;
 class ServicePages;
-class DirectMonitorLine;
-class DeviceLine;
 class DeviceConsole;
 class DeviceWindow;
-namespace monitor {
-class ChartSettingsWindow;
-class ControllerAccess;
-class LiveMonitor;
-class MonitorLine;
-class MonitorWindow;
-class ServiceMenus;
-class ServicePanels;
-} // namespace monitor
 class ConfigDiffWindow;
 class ConfigDumpWindow;
 class ProgressWindow;
+namespace monitor {
+class ChartSettingsWindow;
+class LiveMonitor;
+class MonitorWindow;
+class ServicePanels;
+} // namespace monitor
 
 class MainWindow : public QMainWindow, public ProjectLog {
 public:
@@ -108,54 +106,54 @@ public:
     bool openDemoProject(const QString& projectPath);
     // Which controller the live monitor polls: the device window's (its "Get"), or the marked one
     // (the mode button and menu).
-    void watchDeviceController();
-    void watchMarkedController();
+    void watchDeviceController() { monitor_->watchDeviceController(device_->console().target()); }
+    void watchMarkedController() { monitor_->watchMarkedController(); }
 
     // The one-second refresh: status bar, shown mode window and the line's target follow the model.
     void refresh();
     // ProjectLog.
-    void addLine(const QString& line) override;
+    void addLine(const QString& line) override { log_->appendPlainText(line); }
 
     // Windows and controls, for the application and its tests. A window not built yet is built by
     // its getter.
     ProjectTreeView* tree() const { return tree_; }
-    ConfigWindow* configWindow();
-    EventViewer* eventViewer();
-    LinkSettingsWindow* linkWindow();
-    LinkDetailsWindow* linkMore();
+    ConfigWindow* configWindow() { return config_->window(); }
+    EventViewer* eventViewer() { return events_->viewer(); }
+    LinkSettingsWindow* linkWindow() { return link_->settingsWindow(); }
+    LinkDetailsWindow* linkMore() { return link_->detailsWindow(); }
     // The traffic window, nullptr until it was first opened.
-    TrafficWindow* trafficWindow() const { return traffic_; }
+    TrafficWindow* trafficWindow() const { return device_->trafficWindow(); }
     // Opens the traffic window, made (and the line's frames watched) on first use.
-    void openTraffic();
-    ConfigDumpWindow* dumpWindow();
-    ConfigDiffWindow* diffWindow();
-    ServicePages* servicePages();
-    DeviceWindow* deviceWindow();
-    DeviceConsole* deviceConsole() const { return device_.get(); }
-    monitor::MonitorWindow* monitorWindow();
-    monitor::LiveMonitor* liveMonitor() const { return monitor_.get(); }
-    monitor::ChartSettingsWindow* chartSettingsWindow();
-    monitor::ServicePanels* monitorServicePanels();
+    void openTraffic() { device_->openTraffic(); }
+    ConfigDumpWindow* dumpWindow() { return config_->dumpWindow(); }
+    ConfigDiffWindow* diffWindow() { return config_->diffWindow(); }
+    ServicePages* servicePages() { return config_->servicePages(); }
+    DeviceWindow* deviceWindow() { return device_->window(); }
+    DeviceConsole* deviceConsole() const { return &device_->console(); }
+    monitor::MonitorWindow* monitorWindow() { return monitor_->window(); }
+    monitor::LiveMonitor* liveMonitor() const { return &monitor_->live(); }
+    monitor::ChartSettingsWindow* chartSettingsWindow() { return monitor_->chartSettingsWindow(); }
+    monitor::ServicePanels* monitorServicePanels() { return monitor_->servicePanels(); }
     ProgressWindow* progressWindow();
     AboutBox* aboutBox();
     // Whether a window has been built so far (the others are built on first use).
-    bool configWindowBuilt() const { return cfg_ != nullptr; }
-    bool eventViewerBuilt() const { return viewer_ != nullptr; }
-    bool monitorWindowBuilt() const { return monitorWindow_ != nullptr; }
-    bool deviceWindowBuilt() const { return deviceWindow_ != nullptr; }
-    bool linkWindowBuilt() const { return linkWindow_ != nullptr; }
+    bool configWindowBuilt() const { return config_->built(); }
+    bool eventViewerBuilt() const { return events_->built(); }
+    bool monitorWindowBuilt() const { return monitor_->built(); }
+    bool deviceWindowBuilt() const { return device_->built(); }
+    bool linkWindowBuilt() const { return link_->built(); }
     bool progressWindowBuilt() const { return progress_ != nullptr; }
     bool aboutBoxBuilt() const { return about_ != nullptr; }
-    QString statusText(int panel) const;
-    const StatusPanel* statusPanel(int panel) const { return panels_.at(panel); }
-    QString logText() const;
-    QString workingFileText() const;
-    bool saveButtonEnabled() const;
+    QString statusText(int panel) const { return status_->text(panel); }
+    const StatusPanel* statusPanel(int panel) const { return status_->panel(panel); }
+    QString logText() const { return log_->toPlainText(); }
+    QString workingFileText() const { return area_->workingFileText(); }
+    bool saveButtonEnabled() const { return area_->saveEnabled(); }
     // The mode window in front, nullptr when the client area is empty.
     QWidget* shownModeWindow() const;
     QToolButton* modeButton(int i) const { return modeButtons_.at(i); }
     QTimer& refreshTimer() { return refreshTimer_; }
-    QWidget* filterBox() const;
+    QWidget* filterBox() const { return filter_; }
     QList<QAction*> projectCommands() const { return projectReplacing_; }
 
     FormGeometry currentGeometry() const;
@@ -164,12 +162,12 @@ public:
     FormGeometry firstStartGeometry() const;
     QString formIniPath() const;
     // Colors.ini beside Form.ini, or the defaults.
-    monitor::ChartSettings chartSettings();
+    monitor::ChartSettings chartSettings() { return monitor_->chartSettings(); }
     // Before an operation that cannot run beside the live monitor: asks to stop it. False: keep it.
-    bool confirmStopVisual(const QString& question);
+    bool confirmStopVisual(const QString& question) { return monitor_->confirmStop(question); }
     // The monitor's service menus are offered (VEXTOR_SERVICE_MENUS=1, or serviceMenus=true in the
     // [monitor] section of the settings file).
-    static bool serviceMenusShown();
+    static bool serviceMenusShown() { return MonitorMode::serviceMenusShown(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -189,110 +187,55 @@ private:
     ImageLinkBinding binding_{image, activeZarnetAddress_};
     // The line's progress reaches the progress window through this, which builds it at the first step.
     std::unique_ptr<TransferProgress> progressForLine_;
-    // Files loaded into the image refill the configuration window through this, which builds it.
-    std::unique_ptr<ConfigObserver> configForFiles_;
     std::unique_ptr<FileCommands> files_;
     bool firstTick_ = true;
 
-    // The line.
+    // The line, and the modes in the order of the "Режим" menu.
     std::unique_ptr<LineSession> session_;
-    std::unique_ptr<ServiceLine> serviceLine_;
-    std::unique_ptr<ServicePanel> service_;
-    ServicePages* servicePages_ = nullptr;
-    std::unique_ptr<DeviceLine> deviceLine_;
-    std::unique_ptr<DeviceConsole> device_;
-    std::unique_ptr<monitor::MonitorLine> monitorLine_;
-    std::unique_ptr<DirectMonitorLine> deviceMonitorLine_;
-    std::unique_ptr<monitor::LiveMonitor> monitor_;
-    std::unique_ptr<monitor::ControllerAccess> controllerAccess_;
-    std::unique_ptr<monitor::ServiceMenus> serviceMenus_;
-    StatusBarPresenter statusBar_;
+    std::unique_ptr<ConfigMode> config_;
+    std::unique_ptr<EventsMode> events_;
+    std::unique_ptr<MonitorMode> monitor_;
+    std::unique_ptr<DeviceMode> device_;
+    std::unique_ptr<LinkMode> link_;
+    std::vector<Mode*> modes_;
     QString shownTitle_;
     bool modeWindowClosed_ = false;
-    std::optional<DeviceLink> shownServiceLink_;
-    // A configuration transfer replaces or sends the image: the configuration window's editors wait.
-    bool transferRunning_ = false;
-    // Whether the monitor offers the service menus, decided once at start.
-    bool serviceMenusShown_ = false;
 
     QTimer refreshTimer_;
-    QTimer runStringTimer_;
     QTimer aboutTimer_;
 
-    // Windows.
-    QMdiArea* mdi_ = nullptr;
-    EventViewer* viewer_ = nullptr;
-    QMdiSubWindow* viewerSub_ = nullptr;
-    LinkSettingsWindow* linkWindow_ = nullptr;
+    // Windows and controls of the frame.
+    WorkingArea* area_ = nullptr;
+    StatusStrip* status_ = nullptr;
     AboutBox* about_ = nullptr;
-    LinkDetailsWindow* linkMore_ = nullptr;
-    TrafficWindow* traffic_ = nullptr;
-    ConfigDumpWindow* dump_ = nullptr;
-    ConfigDiffWindow* diff_ = nullptr;
-    ConfigWindow* cfg_ = nullptr;
-    QScrollArea* cfgScroll_ = nullptr;
-    QMdiSubWindow* cfgSub_ = nullptr;
-    QMdiSubWindow* visualSub_ = nullptr;
-    DeviceWindow* deviceWindow_ = nullptr;
-    monitor::MonitorWindow* monitorWindow_ = nullptr;
-    monitor::ChartSettingsWindow* chartWindow_ = nullptr;
-    monitor::ServicePanels* servicePanels_ = nullptr;
-    QMdiSubWindow* deviceSub_ = nullptr;
     ProgressWindow* progress_ = nullptr;
-
-    // Controls.
     QSplitter* sideSplitter_ = nullptr;
     QSplitter* logSplitter_ = nullptr;
-    QWidget* modePanel_ = nullptr;
-    QWidget* treePanel_ = nullptr;
     std::array<QToolButton*, 5> modeButtons_{};
+    TreePanel* treePanel_ = nullptr;
     ProjectTreeView* tree_ = nullptr;
     QComboBox* filter_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
-    QLabel* workingFile_ = nullptr;
-    QToolButton* saveWorkingFile_ = nullptr;
-    QWidget* panelStrip_ = nullptr;
-    std::array<StatusPanel*, 7> panels_{};
     QList<QAction*> projectReplacing_;
 
     void buildMenus();
-    void buildToolBar();
-    QWidget* buildModePanel();
-    QWidget* buildTreePanel();
-    QWidget* buildClientArea();
-    void buildStatusBar();
     void createCore();
     void setTransferRunning(bool running);
-    // The enabled state of the service pages follows the link's protocol.
-    void syncServicePages();
     void installProjectHooks();
     void startLine();
     void lineStatusChanged();
     void updateRunString();
     void treeRequest(const TreeRequest& request);
-    void setPanel(int panel, const QString& text);
 
     void setWorkMode(uint8_t mode);
-    QMdiSubWindow* addModeWindow(QWidget* content);
     void showModeWindow();
     void connectionDisplay();
-    void fitStatusPanels();
     void busyChanged(bool busy);
-    bool refuseWhileBusy() const;
     // Opening or creating a project waits until a configuration write has ended.
     bool refuseWhileWriting();
-    void treeChanged();
-    void widenTreeForNames();
-
-    // Files from the tree.
-    void openConfigFile(const QString& path, int code);
-    void openConfigFromFile(int code);
-    void saveConfigAsFile(int code);
-    void openEventsFile(const QString& path, int code);
-    void openEventsFromFile(int code);
-    void readEventsFromDevice(int code);
+    void replaceProject(bool open);
     void saveWorkingFile();
-    QString projectDirectory() const;
+    void treeChanged();
 };
 
 } // namespace vextor

@@ -1,6 +1,6 @@
 #pragma once
 // The user dialogs of the desktop program: Qt message boxes, input boxes and file dialogs.
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop program's own texts outside its windows.
-#include "link/texts.h"
+#include "base/texts.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ inline const QString kDemoFailed = QStringLiteral("Демонстрационн�
 // The main window, its dialogs and the about box.
 namespace vextor::main_texts {
 
-inline const QString kAppTitle = QString::fromUtf8(link_texts::kProgramTitle);
+inline const QString kAppTitle = QString::fromUtf8(base_texts::kProgramTitle);
 // The standard buttons of the program's own message and input boxes.
 inline const QString kButtonYes = QStringLiteral("Да");
 inline const QString kButtonNo = QStringLiteral("Нет");

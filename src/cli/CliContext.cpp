@@ -1,11 +1,11 @@
 #include "CliContext.h"
-#include "link/LocalPath.h"
+#include "base/LocalPath.h"
 #include "link/NetworkPort.h"
 
+#include "base/Clock.h"
+#include "base/NumericConversions.h"
 #include "link/AddressLimits.h"
-#include "link/Hooks.h"
 #include "link/LineQuiet.h"
-#include "link/NumericConversions.h"
 #include "link/ZarnetCommands.h"
 
 #include "config/ConfigTransfer.h"

@@ -1,9 +1,9 @@
 #pragma once
 // What every vextorctl command shares: the parsed global options, the open port and the link.
+#include "base/UserDialogs.h"
 #include "link/FrameTap.h"
 #include "link/ModbusMaster.h"
 #include "link/PosixSerialPort.h"
-#include "link/UserDialogs.h"
 #include "link/ZarnetLink.h"
 #include "project/ProjectModel.h"
 

@@ -1,13 +1,13 @@
 // Configuration transfer, file and dump.
 #include "CliContext.h"
 #include "CliProgress.h"
-#include "link/LocalPath.h"
+#include "base/LocalPath.h"
 
+#include "base/NumericConversions.h"
 #include "config/ConfigDiff.h"
 #include "config/ConfigDump.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigTransfer.h"
-#include "link/NumericConversions.h"
 #include "link/ZarnetCommands.h"
 
 #include <QFile>

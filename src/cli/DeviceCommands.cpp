@@ -1,10 +1,10 @@
 // Identification and the service commands of one controller.
 #include "CliContext.h"
 
+#include "base/NumericConversions.h"
 #include "config/ConfigImage.h"
 #include "link/AddressLimits.h"
 #include "link/ModbusMaster.h"
-#include "link/NumericConversions.h"
 #include "link/ZarnetCommands.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 // for-each: one command on every device of a project, each in a vextorctl of its own, then a table.
 #include "CliContext.h"
-#include "link/LocalPath.h"
+#include "base/LocalPath.h"
 
 #include "link/AddressLimits.h"
 #include "mqtt/BrokerUrl.h"

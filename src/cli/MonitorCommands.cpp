@@ -1,9 +1,9 @@
 // The live monitor on the command line, and the outputs set by hand.
 #include "CliContext.h"
 
+#include "base/Clock.h"
+#include "base/NumericConversions.h"
 #include "events/EventDecoder.h"
-#include "link/Hooks.h"
-#include "link/NumericConversions.h"
 #include "link/ZarnetCommands.h"
 #include "monitor/CsvRecorder.h"
 #include "monitor/OutputCommands.h"

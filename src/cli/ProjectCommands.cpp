@@ -1,6 +1,6 @@
 // Projects: listing one, and taking a device's link settings from it.
 #include "CliContext.h"
-#include "link/LocalPath.h"
+#include "base/LocalPath.h"
 
 #include "link/AddressLimits.h"
 #include "project/ProjectFile.h"

@@ -4,7 +4,7 @@
 
 #include "config/ConfigFile.h"
 #include "link/AddressLimits.h"
-#include "link/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 #include "report/ControllerReading.h"
 #include "report/ReportDocument.h"
 

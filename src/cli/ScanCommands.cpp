@@ -1,11 +1,11 @@
 // Finding the controllers on the line: every address of a range asked who it is.
 #include "CliContext.h"
 
+#include "base/Clock.h"
+#include "base/NumericConversions.h"
 #include "link/AddressLimits.h"
 #include "link/ControllerMemory.h"
 #include "link/ControllerScan.h"
-#include "link/Hooks.h"
-#include "link/NumericConversions.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -2,8 +2,8 @@
 #include "cli/CliContext.h"
 #include "cli/CommandTable.h"
 
-#include "link/Hooks.h"
-#include "link/LocalPath.h"
+#include "base/Clock.h"
+#include "base/LocalPath.h"
 
 #include "VextorVersion.h"
 

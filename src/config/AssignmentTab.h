@@ -3,7 +3,7 @@
 // signals of the control programs bound to (device address, channel number) pairs of ConfigImage.
 // The four tables share this editor; they differ in their image field, row names and captions.
 #include "ConfigImage.h"
-#include "link/NumericConversions.h"
+#include "base/NumericConversions.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "ConditionsTab.h"
 
 #include "GeneralTexts.h"
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 #include <bit>
 #include <cmath>

@@ -4,8 +4,8 @@
 // and "Очистить таблицу".
 #include "ConfigImage.h"
 #include "GeneralFields.h"
-#include "link/EditField.h"
-#include "link/NumericConversions.h"
+#include "base/EditField.h"
+#include "base/NumericConversions.h"
 
 #include <QString>
 #include <array>

@@ -1,5 +1,5 @@
 #include "ConfigDiff.h"
-#include "link/LocalPath.h"
+#include "base/LocalPath.h"
 
 #include "ConfigDump.h"
 #include "ConfigFile.h"

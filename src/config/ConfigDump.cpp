@@ -1,7 +1,7 @@
 #include "ConfigDump.h"
 
 #include "ConfigLayout.h"
-#include "link/NumericConversions.h"
+#include "base/NumericConversions.h"
 #include "texts.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "ConfigFile.h"
-#include "link/LocalPath.h"
+#include "base/LocalPath.h"
 
 #include "ConfigLayout.h"
-#include "link/NumericConversions.h"
-#include "link/ReplacingFile.h"
+#include "base/NumericConversions.h"
+#include "base/ReplacingFile.h"
 #include "texts.h"
 
 #include <QFile>

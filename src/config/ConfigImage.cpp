@@ -1,7 +1,7 @@
 #include "ConfigImage.h"
 
 #include "ConfigLayout.h"
-#include "link/NumericConversions.h"
+#include "base/NumericConversions.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 #include "ConfigFile.h"
 #include "ConfigLayout.h"
 
-#include "link/Hooks.h"
+#include "base/Clock.h"
 #include "link/TransferProgress.h"
 #include "link/ZarnetCommands.h"
 #include "texts.h"

@@ -1,7 +1,7 @@
 #include "DriveControlTab.h"
 
 #include "GeneralTexts.h"
-#include "link/NumericConversions.h"
+#include "base/NumericConversions.h"
 
 namespace vextor {
 

@@ -3,8 +3,8 @@
 // actuators and the DCFlags bits; show fills the entries from ConfigImage, "Применить" validates them
 // in order and stores them.
 #include "ConfigImage.h"
-#include "link/EditField.h"
-#include "link/NumericConversions.h"
+#include "base/EditField.h"
+#include "base/NumericConversions.h"
 
 #include <array>
 

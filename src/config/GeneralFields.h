@@ -1,7 +1,7 @@
 #pragma once
 // Seams for date and time entries, so that the tabs' show and apply logic runs headless like the
-// edit fields' does (the check-box seam lives with them in link/EditField.h).
-#include "link/EditField.h"
+// edit fields' does (the check-box seam lives with them in base/EditField.h).
+#include "base/EditField.h"
 
 #include <QDate>
 #include <QTime>

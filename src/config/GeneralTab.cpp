@@ -3,7 +3,7 @@
 #include "GeneralTexts.h"
 #include "OptionBits.h"
 #include "SensorsTab.h"
-#include "link/NumericConversions.h"
+#include "base/NumericConversions.h"
 
 namespace vextor {
 

@@ -5,8 +5,8 @@
 #include "ConfigImage.h"
 #include "GeneralFields.h"
 #include "SlavesEditor.h"
-#include "link/EditField.h"
-#include "link/NumericConversions.h"
+#include "base/EditField.h"
+#include "base/NumericConversions.h"
 
 #include <QDate>
 #include <array>

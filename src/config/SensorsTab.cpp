@@ -1,7 +1,7 @@
 #include "SensorsTab.h"
 
 #include "TabTexts.h"
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // the selected channel's entries, and "Применить" storing them back. The widget binds its entries
 // to the EditField and ChoiceField seams and redraws from grid() and panel() when told to.
 #include "ConfigImage.h"
-#include "link/EditField.h"
-#include "link/NumericConversions.h"
+#include "base/EditField.h"
+#include "base/NumericConversions.h"
 
 #include <QString>
 #include <array>

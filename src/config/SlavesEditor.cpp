@@ -1,7 +1,7 @@
 #include "SlavesEditor.h"
 
 #include "GeneralTexts.h"
-#include "link/NumericConversions.h"
+#include "base/NumericConversions.h"
 
 #include <algorithm>
 

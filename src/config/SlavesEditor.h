@@ -3,8 +3,8 @@
 // controller's own slave line, their addresses, types and the line settings, and the rules of which
 // makes may share the line.
 #include "ConfigImage.h"
-#include "link/EditField.h"
-#include "link/NumericConversions.h"
+#include "base/EditField.h"
+#include "base/NumericConversions.h"
 
 #include <array>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 // The " СПВ " tab without its widgets: the supply air handling unit's delays, set points, pump
 // limits, the warm-up mode, the night return-water curve and the three PID sets of ConfigImage.
-#include "link/EditField.h"
 #include "TacticFields.h"
+#include "base/EditField.h"
 
 #include <QString>
 #include <functional>

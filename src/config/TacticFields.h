@@ -4,8 +4,8 @@
 // was when its entry is refused, or when an earlier entry of the same "Применить" was refused.
 #include "ConfigImage.h"
 #include "OptionBits.h"
-#include "link/EditField.h"
-#include "link/NumericConversions.h"
+#include "base/EditField.h"
+#include "base/NumericConversions.h"
 
 #include <QString>
 #include <array>

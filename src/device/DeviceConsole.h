@@ -7,10 +7,10 @@
 // Nothing here opens the port: every command is a direct job of the line, run between two ticks of
 // the task loop on the port the project names, so the task loop and this window never hold the port
 // at the same time. The window stays live meanwhile; the result comes back here to be shown.
+#include "base/UserDialogs.h"
 #include "line/LineTypes.h"
 #include "link/ControllerScan.h"
 #include "link/TransferProgress.h"
-#include "link/UserDialogs.h"
 
 #include <QDateTime>
 #include <QString>

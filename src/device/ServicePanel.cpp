@@ -1,11 +1,11 @@
 #include "ServicePanel.h"
 
-#include "link/NumberInput.h"
+#include "base/NumberInput.h"
 #include "texts.h"
 
+#include "base/Clock.h"
 #include "link/AddressLimits.h"
 #include "link/ControllerMemory.h"
-#include "link/Hooks.h"
 #include "link/ModbusParams.h"
 #include "link/ZarnetCommands.h"
 

@@ -4,8 +4,8 @@
 // protocol switches. Nothing here talks to the controller itself: every button hands an operation
 // to the line, which runs it in its turn of the next tick while the controller answers, and the
 // result comes back here to be shown.
+#include "base/UserDialogs.h"
 #include "line/LineTypes.h"
-#include "link/UserDialogs.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // The device logic's and the service page's own texts, byte for byte as the user sees them.
-#include "link/texts.h"
+#include "base/texts.h"
 #include "link/ui/texts.h"
 
 #include <QString>
@@ -11,7 +11,7 @@ using line_control_texts::kParity;
 using line_control_texts::kSpeed;
 
 // The caption of the questions and messages: the program's title.
-inline const QString kCaption = QString::fromUtf8(link_texts::kProgramTitle);
+inline const QString kCaption = QString::fromUtf8(base_texts::kProgramTitle);
 
 // The service functions of the configuration window's second page.
 inline const QString kClockGroup = QStringLiteral(" Дата и время ");

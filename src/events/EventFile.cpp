@@ -1,5 +1,5 @@
 #include "EventFile.h"
-#include "link/LocalPath.h"
+#include "base/LocalPath.h"
 
 #include "texts.h"
 

@@ -3,8 +3,8 @@
 #include "EventRecord.h"
 #include "texts.h"
 
-#include "link/Hooks.h"
-#include "link/ReplacingFile.h"
+#include "base/Clock.h"
+#include "base/ReplacingFile.h"
 #include "link/TransferProgress.h"
 #include "link/ZarnetCommands.h"
 

@@ -3,13 +3,13 @@
 #include "link/LineQuiet.h"
 
 #include "TaskTexts.h"
+#include "base/Clock.h"
+#include "base/NumericConversions.h"
 #include "config/ConfigTransfer.h"
 #include "events/EventReader.h"
 #include "link/ControllerMemory.h"
-#include "link/Hooks.h"
 #include "link/ModbusMaster.h"
 #include "link/ModbusParams.h"
-#include "link/NumericConversions.h"
 #include "link/SerialPort.h"
 #include "link/ZarnetCommands.h"
 #include "project/ProjectReport.h"
@@ -23,8 +23,6 @@ namespace t = task_texts;
 
 namespace {
 
-constexpr uint8_t kVextorType = 32;
-constexpr uint16_t kMinFirmware = 201;
 // What the log says of a port that would not open: the program's description and the system's reason.
 QString openFailureReason(const SerialPort& port, const QString& path) {
     QString reason = describeOpenFailure(port, path);
@@ -95,34 +93,39 @@ DeviceTasks::DeviceTasks(Project& project, ZarnetLink& link, ModbusMaster& modbu
 
 void DeviceTasks::setTimer(bool on) {
     timerOn_ = on;
-    if (hooks.setTimerEnabled)
-        hooks.setTimerEnabled(on);
+    if (hooks_.setTimerEnabled)
+        hooks_.setTimerEnabled(on);
 }
 
-void DeviceTasks::ClearAllTasks() {
-    queue.clear(JobOutcome::Dropped);
-    IdentifyZarnet = false;
-    IdentifyModbus = false;
-    readModbus.reset();
+void DeviceTasks::markChanged() {
+    queue_.dropUserJobs();
+    readModbus_.reset();
 }
 
-void DeviceTasks::startCondition() {
+void DeviceTasks::clearAllTasks() {
+    queue_.clear(JobOutcome::Dropped);
+    identifyZarnet_ = false;
+    identifyModbus_ = false;
+    readModbus_.reset();
+}
+
+void DeviceTasks::startTaskTimerIfMarked() {
     if (project_.MarkCode == 0) {
-        TasksTimerStarted = false;
+        timerStarted_ = false;
         return;
     }
-    if (!TasksTimerStarted) {
+    if (!timerStarted_) {
         setTimer(true);
-        TasksTimerStarted = true;
+        timerStarted_ = true;
     }
 }
 
 bool DeviceTasks::confirmStopVisual(const QString& question) {
-    if (!queue.queued(TaskTurn::Visual))
+    if (!queue_.queued(TaskTurn::Visual))
         return true;
     if (!dialogs_.askYesNo(question, t::kCaption))
         return false;
-    queue.cancelTurn(TaskTurn::Visual);
+    queue_.cancelTurn(TaskTurn::Visual);
     return true;
 }
 
@@ -139,7 +142,7 @@ JobTicket DeviceTasks::queueTask(LineTask task, std::function<void()> prepare,
         return runTask(task, access);
     };
     job.finished = std::move(finished);
-    return queue.push(std::move(job));
+    return queue_.push(std::move(job));
 }
 
 // ---------------------------------------------------------------- the tick
@@ -160,29 +163,29 @@ void DeviceTasks::tick() {
         return;
     }
     if (project_.MarkCode != 0) {
-        IdentifyZarnet = project_.model.ActiveProtocol == kProtocolZarnet;
-        IdentifyModbus = project_.model.ActiveProtocol == kProtocolModbus;
+        identifyZarnet_ = project_.model.ActiveProtocol == kProtocolZarnet;
+        identifyModbus_ = project_.model.ActiveProtocol == kProtocolModbus;
     } else {
-        ClearAllTasks();
+        clearAllTasks();
     }
     try {
-        if (IdentifyZarnet)
+        if (identifyZarnet_)
             identifyZarnet();
-        if (IdentifyModbus)
+        if (identifyModbus_)
             identifyModbus();
     } catch (const std::exception&) {
         // A reply the identification could not take in counts as no reply.
         project_.LinkUp = false;
     }
-    if (hooks.identFailures)
-        hooks.identFailures(IdentAttempts - IdentSuccesses);
+    if (hooks_.identFailures)
+        hooks_.identFailures(identity_.attempts - identity_.successes);
     if (project_.LinkUp)
         runQueuedJobs();
 }
 
 bool DeviceTasks::openPorts() {
     const int n = project_.model.PortNumber;
-    const QString path = hooks.portPath ? hooks.portPath(n) : resolvePortPath(n);
+    const QString path = hooks_.portPath ? hooks_.portPath(n) : resolvePortPath(n);
     auto refuse = [&](SerialPort& port, const QString& name) {
         project_.ClearMark();
         QString text = t::kCannotOpenPortHead + name + t::kCannotOpenPortTail;
@@ -197,7 +200,7 @@ bool DeviceTasks::openPorts() {
         dialogs_.message(text);
         return false;
     };
-    if (project_.model.ActiveProtocol == kProtocolZarnet && !ZarnetPortOpen) {
+    if (project_.model.ActiveProtocol == kProtocolZarnet && !zarnetPortOpen_) {
         SerialPort* port = link_.port();
         if (!port || port->open(path, LineSettings{9600, 0, 0}) != PortOk) {
             if (port)
@@ -206,9 +209,9 @@ bool DeviceTasks::openPorts() {
             dialogs_.message(t::kCannotOpenPortHead + ComPortName(n) + t::kCannotOpenPortTail);
             return false;
         }
-        ZarnetPortOpen = true;
+        zarnetPortOpen_ = true;
     }
-    if (project_.model.ActiveProtocol == kProtocolModbus && !ModbusPortOpen) {
+    if (project_.model.ActiveProtocol == kProtocolModbus && !modbusPortOpen_) {
         SerialPort* port = modbus_.port();
         const QString name = t::kCom + QString::number(n);
         if (!port || port->open(path, modbusLineSettings(project_.activeMbParams())) != PortOk) {
@@ -218,98 +221,18 @@ bool DeviceTasks::openPorts() {
             dialogs_.message(t::kCannotOpenPortHead + name + t::kCannotOpenPortTail);
             return false;
         }
-        ModbusPortOpen = true;
+        modbusPortOpen_ = true;
     }
     return true;
 }
 
 void DeviceTasks::closePorts() {
-    if (ZarnetPortOpen && link_.port())
+    if (zarnetPortOpen_ && link_.port())
         link_.port()->close();
-    if (ModbusPortOpen && modbus_.port())
+    if (modbusPortOpen_ && modbus_.port())
         modbus_.port()->close();
-    ZarnetPortOpen = false;
-    ModbusPortOpen = false;
-}
-
-// ---------------------------------------------------------------- identification
-
-void DeviceTasks::identifyZarnet() {
-    project_.LinkUp = false;
-    CfgVersionKnown = false;
-    ++IdentAttempts;
-    link_.DeviceAddress = project_.activeZarnetAddress();
-    sleepMs(kRequestPauseMs);
-
-    uint8_t type = 0, build = 0;
-    uint16_t version = 0;
-    if (!GetDeviceVersion(link_, 0, type, version, build))
-        return;
-    link_.DeviceType = type;
-    link_.FirmwareVersion = version;
-    link_.FirmwareBuild = build;
-    if (type != kVextorType) {
-        dialogs_.message(t::kNotVextor);
-        project_.ClearMark();
-        return;
-    }
-    project_.LinkUp = true;
-    VersionText = t::kVersionHead + formatHundredths(version) + QLatin1Char(':') + QString::number(build);
-    if (version < kMinFirmware) {
-        dialogs_.message(t::kVersionTooOld);
-        project_.ClearMark();
-        return;
-    }
-
-    sleepMs(kRequestPauseMs);
-    uint8_t panelType = 0, panelBuild = 0;
-    uint16_t panel = 0;
-    if (GetDeviceVersion(link_, 1, panelType, panel, panelBuild))
-        PanelVersionText = panel == kNoPanelVersion ? QString() : t::kPanelZarnet + formatHundredths(panel);
-
-    sleepMs(kRequestPauseMs);
-    uint8_t bytes[2] = {0, 0};
-    if (!ReadMemory(link_, bytes, kCfgVersionAddress, 2))
-        return;
-    CfgVersion = wordFromImage(bytes);
-    CfgVersionKnown = true;
-    CfgVersionText = CfgVersion == kNoCfgVersion ? QString() : t::kCfgVersion + formatHundredths(CfgVersion);
-
-    if (CfgVersion != kConfigLayoutVersion && !CfgUpdateDeclined) {
-        if (askConfigurationUpdate()) {
-            queueTask(LineTask::WriteConfig);
-            if (hooks.updateAccepted)
-                hooks.updateAccepted();
-        } else {
-            CfgUpdateDeclined = true;
-        }
-    }
-    ++IdentSuccesses;
-}
-
-bool DeviceTasks::askConfigurationUpdate() {
-    return dialogs_.askYesNo(t::kAskUpdate, t::kCaption) &&
-           dialogs_.askYesNo(t::kAskUpdateWarning, t::kCaption);
-}
-
-void DeviceTasks::identifyModbus() {
-    project_.LinkUp = false;
-    ++IdentAttempts;
-    const auto request = modbusIdentifyRequest(project_.activeModbusAddress());
-    uint8_t reply[256] = {};
-    uint8_t replyLength = 0;
-    if (!modbus_.ModbusExchange(request.data(), static_cast<uint8_t>(request.size()), reply, replyLength))
-        return;
-    const auto identity = modbusIdentityFromReply(reply, replyLength);
-    if (!identity)
-        return;
-    if (identity->deviceType == kVextorType) {
-        VersionText = t::kVersionHead + formatHundredths(identity->firmware);
-        PanelVersionText =
-            identity->panel != 0 ? t::kPanelModbus + formatHundredths(identity->panel) : QString();
-    }
-    ++IdentSuccesses;
-    project_.LinkUp = true;
+    zarnetPortOpen_ = false;
+    modbusPortOpen_ = false;
 }
 
 // ---------------------------------------------------------------- queued tasks
@@ -324,18 +247,18 @@ void DeviceTasks::runQueuedJobs() {
     // later turn (the write the update question asks for) still runs in this tick.
     std::optional<TaskQueue::Position> position;
     while (project_.LinkUp && !stopping() && !markMoved()) {
-        std::optional<TickJob> next = queue.takeNext(position);
+        std::optional<TickJob> next = queue_.takeNext(position);
         if (!next)
             return;
         TickJob job = std::move(*next);
         position = TaskQueue::Position{job.turn, job.ticket};
-        if (hooks.cancelled && hooks.cancelled(job.ticket)) {
+        if (hooks_.cancelled && hooks_.cancelled(job.ticket)) {
             finishJob(job, JobOutcome::Cancelled);
             continue;
         }
         const JobTicket ticket = job.ticket;
         LineAccess access{link_, modbus_, [this, ticket] {
-                              return stopping() || (hooks.cancelled && hooks.cancelled(ticket));
+                              return stopping() || (hooks_.cancelled && hooks_.cancelled(ticket));
                           }};
         // Whatever a job throws ends that job alone, reported as its failure; the tick goes on to the
         // next job, closes the port and restarts the timer.
@@ -357,14 +280,14 @@ void DeviceTasks::runQueuedJobs() {
         if (failed)
             finishJob(job, JobOutcome::Failed, error);
         else if (step == JobStep::Again && !access.stopping())
-            queue.putBack(std::move(job));
+            queue_.putBack(std::move(job));
         else
             finishJob(job,
                       access.stopping() && step == JobStep::Again ? JobOutcome::Cancelled : JobOutcome::Ran);
         // The service page has read or changed the controller's Modbus settings and the project's
         // record holds what it found or wrote: what a configuration read found before may be stale.
         if (turn == TaskTurn::ReadModbusParams || turn == TaskTurn::WriteModbusParams)
-            readModbus.reset();
+            readModbus_.reset();
     }
 }
 
@@ -427,23 +350,23 @@ void DeviceTasks::taskReadConfig(const LineAccess& access) {
     // A lost reply to the version read is no outdated configuration: asking to overwrite the
     // controller's configuration on it could destroy a good one. The read fails as any lost reply
     // does, and may be asked for again.
-    if (IdentifyZarnet && !CfgVersionKnown) {
-        if (hooks.configurationRead)
-            hooks.configurationRead(false);
+    if (identifyZarnet_ && !identity_.cfgVersionKnown) {
+        if (hooks_.configurationRead)
+            hooks_.configurationRead(false);
         dialogs_.message(t::kConfigReadError);
         return;
     }
-    if (CfgVersion != kConfigLayoutVersion) {
+    if (identity_.cfgVersion != kConfigLayoutVersion) {
         if (askConfigurationUpdate()) {
             queueTask(LineTask::WriteConfig);
-            if (hooks.updateAccepted)
-                hooks.updateAccepted();
+            if (hooks_.updateAccepted)
+                hooks_.updateAccepted();
         }
         return;
     }
     bool ok = false;
     bool abandoned = false;
-    ModbusReadWatch watch(observer);
+    ModbusReadWatch watch(observer_);
     {
         // The end is told however the transfer ends, a reply it cannot take in included.
         tellTransfer(true);
@@ -467,9 +390,9 @@ void DeviceTasks::taskReadConfig(const LineAccess& access) {
         return;
     }
     if (watch.modbusRead)
-        readModbus = ModbusSettings{image_.MB_Address, image_.MB_Params};
-    if (hooks.configurationRead)
-        hooks.configurationRead(ok);
+        readModbus_ = ModbusSettings{image_.MB_Address, image_.MB_Params};
+    if (hooks_.configurationRead)
+        hooks_.configurationRead(ok);
     dialogs_.message(ok ? t::kConfigRead : withLineTrouble(t::kConfigReadError));
 }
 
@@ -480,11 +403,11 @@ void DeviceTasks::taskWriteConfig(const LineAccess& access) {
     bool ok = false;
     {
         tellTransfer(true);
-        if (hooks.writeRunning)
-            hooks.writeRunning(true);
+        if (hooks_.writeRunning)
+            hooks_.writeRunning(true);
         const auto end = qScopeGuard([this] {
-            if (hooks.writeRunning)
-                hooks.writeRunning(false);
+            if (hooks_.writeRunning)
+                hooks_.writeRunning(false);
             tellTransfer(false);
         });
         // A write goes on to its end whatever the engineer marks meanwhile: a controller left with
@@ -492,8 +415,8 @@ void DeviceTasks::taskWriteConfig(const LineAccess& access) {
         ok = writeConfiguration(link_, image_, progress_, kAllWriteSections, access.stopRequested);
     }
     // The controller now holds the settings written.
-    if (ok && readModbus)
-        readModbus = ModbusSettings{image_.MB_Address, image_.MB_Params};
+    if (ok && readModbus_)
+        readModbus_ = ModbusSettings{image_.MB_Address, image_.MB_Params};
     if (!ok && access.stopping()) {
         // The sections written so far stay in the controller: the log keeps that it is only partly
         // written.
@@ -508,9 +431,9 @@ bool DeviceTasks::settleModbusSettings() {
     // The image carries the project's Modbus settings of the controller. Where they differ from what
     // the controller was found to hold, a write would move the controller to another address or line
     // setting unseen, and the line would lose it once it speaks Modbus.
-    if (!readModbus)
+    if (!readModbus_)
         return true;
-    const ModbusSettings own = *readModbus;
+    const ModbusSettings own = *readModbus_;
     const ModbusSettings planned{image_.MB_Address, image_.MB_Params};
     if (own == planned)
         return true;
@@ -520,17 +443,15 @@ bool DeviceTasks::settleModbusSettings() {
         return true;
     case Answer::No:
         // The controller keeps its own settings, and the project takes them, so that the line still
-        // reaches it over Modbus.
-        image_.MB_Address = own.address;
-        image_.MB_Params = own.params;
+        // reaches it over Modbus. The active link carries them into the image that is written.
         if (const auto d = project_.markedDevice()) {
             DeviceRecord& r = project_.model.record(*d);
             r.ModbusAddress = own.address;
             r.MbParams = own.params;
         }
         project_.setActiveLink(project_.activeZarnetAddress(), own.address, own.params);
-        if (hooks.modbusKept)
-            hooks.modbusKept(own.address, own.params);
+        if (hooks_.modbusKept)
+            hooks_.modbusKept(own.address, own.params);
         return true;
     case Answer::Cancel:
         break;
@@ -551,8 +472,8 @@ QString DeviceTasks::markedDeviceName() const {
 }
 
 void DeviceTasks::tellTransfer(bool running) {
-    if (hooks.transferRunning)
-        hooks.transferRunning(running);
+    if (hooks_.transferRunning)
+        hooks_.transferRunning(running);
 }
 
 void DeviceTasks::taskReadEvents(const LineAccess& access, events::EventReadMode mode) {
@@ -573,8 +494,8 @@ void DeviceTasks::taskReadEvents(const LineAccess& access, events::EventReadMode
         dialogs_.message(t::kEventsReadError);
         return;
     }
-    if (result.fileReplaced && hooks.eventsRead)
-        hooks.eventsRead(path);
+    if (result.fileReplaced && hooks_.eventsRead)
+        hooks_.eventsRead(path);
     if (result.stopped) {
         // The program is closing: the records read so far are in the file; nobody is asked anything.
         if (result.fileReplaced && log_)
@@ -609,14 +530,6 @@ void DeviceTasks::taskSwitchToModbus() {
     } else {
         dialogs_.message(t::kResetNotDone);
     }
-}
-
-// ---------------------------------------------------------------- connection display
-
-QString DeviceTasks::versionPanelText() const {
-    if (!project_.LinkUp)
-        return {};
-    return t::kPanelPad + VersionText + PanelVersionText + CfgVersionText + t::kPanelPad;
 }
 
 } // namespace vextor

@@ -6,12 +6,12 @@
 // it calls tick() and is switched through the hooks. The loop itself is synchronous and
 // thread-agnostic, so tests call it directly.
 #include "TaskQueue.h"
+#include "base/UserDialogs.h"
 #include "config/ConfigImage.h"
 #include "config/ConfigObserver.h"
 #include "events/EventReader.h"
 #include "link/ModbusMaster.h"
 #include "link/TransferProgress.h"
-#include "link/UserDialogs.h"
 #include "link/ZarnetLink.h"
 #include "project/Project.h"
 #include "project/ProjectLog.h"
@@ -69,31 +69,38 @@ public:
     DeviceTasks(Project& project, ZarnetLink& link, ModbusMaster& modbus, ConfigImage& image,
                 UserDialogs& dialogs, TransferProgress& progress, ProjectLog* log = nullptr);
 
-    // The jobs waiting for their turn.
-    TaskQueue queue;
-    DeviceTaskHooks hooks;
-    ConfigObserver* observer = nullptr;
+    // What the identifications found: the texts of the version panel, the controller's
+    // configuration version, and the attempts and successes for the link statistics.
+    struct Identity {
+        QString version;
+        QString panelVersion;
+        QString cfgVersionText;
+        uint16_t cfgVersion = 0;
+        // Whether this tick's identification read cfgVersion. Without it the value is another tick's
+        // (or the start's 0), and a read must not take it for the controller's.
+        bool cfgVersionKnown = false;
+        uint32_t attempts = 0;
+        uint32_t successes = 0;
+        // The engineer declined the configuration update; not asked again for this controller.
+        bool updateDeclined = false;
+    };
+    const Identity& identity() const { return identity_; }
 
-    // Supervision state.
-    bool TasksTimerStarted = false;
-    bool IdentifyZarnet = false;
-    bool IdentifyModbus = false;
-    bool ZarnetPortOpen = false;
-    bool ModbusPortOpen = false;
-    uint32_t IdentAttempts = 0;
-    uint32_t IdentSuccesses = 0;
-    bool CfgUpdateDeclined = false;
-    QString VersionText;
-    QString PanelVersionText;
-    QString CfgVersionText;
-    uint16_t CfgVersion = 0;
-    // Whether this tick's identification read CfgVersion. Without it the value is another tick's
-    // (or the start's 0), and a read must not take it for the controller's.
-    bool CfgVersionKnown = false;
-    // What the last configuration read found in the marked controller's Modbus settings; empty when
-    // nothing was read from it since it was marked, or when the service page has read or changed them
-    // since (the project's record then holds the controller's settings).
-    std::optional<ModbusSettings> readModbus;
+    // The worker's ways out; set once, before the first tick.
+    void setHooks(DeviceTaskHooks hooks) { hooks_ = std::move(hooks); }
+    // Hears what a configuration read refreshed.
+    void setObserver(ConfigObserver* observer) { observer_ = observer; }
+
+    // The jobs waiting for their turn: a job of the worker's, one cancelled by its ticket, all of
+    // them dropped (the line stops), and whether one of the user's waits (busy).
+    void submit(TickJob job) { queue_.push(std::move(job)); }
+    bool cancel(JobTicket ticket) { return queue_.cancel(ticket); }
+    void dropAll() { queue_.clear(JobOutcome::Dropped); }
+    bool userJobsQueued() const { return queue_.userJobsQueued(); }
+    bool queueEmpty() const { return queue_.empty(); }
+    // Another controller was marked: the user's jobs waiting for the old one are dropped, and what
+    // the last read found in its Modbus settings is forgotten.
+    void markChanged();
 
     bool timerEnabled() const { return timerOn_; }
 
@@ -101,15 +108,16 @@ public:
     // transfer puts the image it was queued with in place), finished is told how it ended.
     JobTicket queueTask(LineTask task, std::function<void()> prepare = {},
                         std::function<void(JobOutcome, const QString&)> finished = {}, JobTicket ticket = 0);
-    bool queued(LineTask task) const { return queue.queued(turnOf(task)); }
+    bool queued(LineTask task) const { return queue_.queued(turnOf(task)); }
 
     // The tick of the task timer.
     void tick();
     // Drops every queued job, the live monitor's cycle too, both identification flags and what the
     // last read found.
-    void ClearAllTasks();
-    // Run by the one-second refresh: switches the task timer on for a new mark.
-    void startCondition();
+    void clearAllTasks();
+    // Starts the task timer once a controller is marked (the worker calls it for every new target);
+    // without a mark the timer is started anew by the next mark.
+    void startTaskTimerIfMarked();
 
     // "Сброс прибора", "Перейти на ModBus", the event read: while the live monitor runs (a job in the
     // Visual turn), ask to stop it first. False when the user keeps the monitor running (nothing is to
@@ -131,6 +139,19 @@ private:
     UserDialogs& dialogs_;
     TransferProgress& progress_;
     ProjectLog* log_;
+    TaskQueue queue_;
+    DeviceTaskHooks hooks_;
+    ConfigObserver* observer_ = nullptr;
+    Identity identity_;
+    bool timerStarted_ = false;
+    bool identifyZarnet_ = false;
+    bool identifyModbus_ = false;
+    bool zarnetPortOpen_ = false;
+    bool modbusPortOpen_ = false;
+    // What the last configuration read found in the marked controller's Modbus settings; empty when
+    // nothing was read from it since it was marked, or when the service page has read or changed them
+    // since (the project's record then holds the controller's settings).
+    std::optional<ModbusSettings> readModbus_;
     uint64_t foreignBefore_ = 0; // the link's foreign frames when the running transfer began
     bool timerOn_ = false;
 
@@ -141,8 +162,8 @@ private:
     JobStep runTask(LineTask task, const LineAccess& access);
     bool askConfigurationUpdate();
     void tellTransfer(bool running);
-    bool stopping() const { return hooks.stopRequested && hooks.stopRequested(); }
-    bool markMoved() const { return hooks.markMoved && hooks.markMoved(); }
+    bool stopping() const { return hooks_.stopRequested && hooks_.stopRequested(); }
+    bool markMoved() const { return hooks_.markMoved && hooks_.markMoved(); }
     bool settleModbusSettings();
     void setMarkedProtocol(uint8_t protocol);
     QString markedDeviceName() const;

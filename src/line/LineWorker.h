@@ -15,11 +15,11 @@
 // stop() answers a pending question with its default, ends the current exchange, stops a transfer
 // before its next request, and joins the thread, so closing the program never hangs.
 #include "LineTypes.h"
+#include "base/UserDialogs.h"
 #include "config/ConfigImage.h"
 #include "config/ConfigObserver.h"
 #include "link/FrameTap.h"
 #include "link/TransferProgress.h"
-#include "link/UserDialogs.h"
 
 #include <QObject>
 #include <QString>

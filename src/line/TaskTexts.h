@@ -1,15 +1,15 @@
 #pragma once
 // The texts of the task loop and of the connection display, byte for byte as the user sees them.
+#include "base/texts.h"
 #include "config/texts.h"
 #include "events/texts.h"
-#include "link/texts.h"
 
 #include <QString>
 
 namespace vextor::task_texts {
 
 // The caption of the questions and messages: the program's title.
-inline const QString kCaption = QString::fromUtf8(link_texts::kProgramTitle);
+inline const QString kCaption = QString::fromUtf8(base_texts::kProgramTitle);
 
 inline const QString kCannotOpenPortHead = QStringLiteral("Невозможно открыть порт ");
 inline const QString kCannotOpenPortTail = QStringLiteral("!");

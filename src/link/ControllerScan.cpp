@@ -1,9 +1,9 @@
 #include "ControllerScan.h"
 
 #include "ControllerMemory.h"
-#include "Hooks.h"
-#include "NumericConversions.h"
 #include "ZarnetCommands.h"
+#include "base/Clock.h"
+#include "base/NumericConversions.h"
 
 namespace vextor {
 

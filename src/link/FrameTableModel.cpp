@@ -1,6 +1,6 @@
 #include "FrameTableModel.h"
 
-#include "ReplacingFile.h"
+#include "base/ReplacingFile.h"
 #include "texts.h"
 
 #include <utility>

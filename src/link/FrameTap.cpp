@@ -1,6 +1,6 @@
 #include "FrameTap.h"
 
-#include "Hooks.h"
+#include "base/Clock.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #include "PosixSerialPort.h"
 
-#include "Hooks.h"
-#include "LocalPath.h"
 #include "NetworkPort.h"
+#include "base/Clock.h"
+#include "base/LocalPath.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "SerialPort.h"
 
-#include "Hooks.h"
-#include "LocalPath.h"
 #include "NetworkPort.h"
+#include "base/Clock.h"
+#include "base/LocalPath.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "ZarnetCommands.h"
 
-#include "Hooks.h"
-#include "UserDialogs.h"
+#include "base/Clock.h"
+#include "base/UserDialogs.h"
 #include "texts.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ChannelRecords.h"
 
-#include "link/NumericConversions.h"
+#include "base/NumericConversions.h"
 
 namespace vextor::monitor {
 

@@ -1,7 +1,7 @@
 #include "ChartSettings.h"
 
-#include "link/Cp1251.h"
-#include "link/ReplacingFile.h"
+#include "base/Cp1251.h"
+#include "base/ReplacingFile.h"
 #include "link/SerialPort.h"
 #include "texts.h"
 

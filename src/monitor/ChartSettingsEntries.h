@@ -2,7 +2,7 @@
 // The entries of the chart settings window, headless: filling them from the held settings and
 // taking them back. The window puts its widgets behind the field seams; tests use the plain ones.
 #include "ChartSettings.h"
-#include "link/EditField.h"
+#include "base/EditField.h"
 
 #include <QString>
 #include <array>

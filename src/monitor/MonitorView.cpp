@@ -1,6 +1,6 @@
 #include "MonitorView.h"
 
-#include "link/NumericConversions.h"
+#include "base/NumericConversions.h"
 #include "texts.h"
 
 namespace vextor::monitor {

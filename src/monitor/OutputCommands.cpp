@@ -1,7 +1,7 @@
 #include "OutputCommands.h"
 
-#include "link/Hooks.h"
-#include "link/NumericConversions.h"
+#include "base/Clock.h"
+#include "base/NumericConversions.h"
 #include "link/ZarnetCommands.h"
 #include "link/ZarnetLink.h"
 

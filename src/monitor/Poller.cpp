@@ -1,8 +1,8 @@
 #include "Poller.h"
 
 #include "ChannelRecords.h"
-#include "link/Hooks.h"
-#include "link/NumericConversions.h"
+#include "base/Clock.h"
+#include "base/NumericConversions.h"
 #include "link/ZarnetCommands.h"
 #include "link/ZarnetLink.h"
 #include "texts.h"

@@ -1,9 +1,9 @@
 #include "ServiceMenus.h"
 
 #include "OutputCommands.h"
-#include "link/NumericConversions.h"
+#include "base/NumericConversions.h"
+#include "base/texts.h"
 #include "link/ZarnetCommands.h"
-#include "link/texts.h"
 #include "texts.h"
 
 #include <cmath>
@@ -16,7 +16,7 @@ namespace t = monitor_texts;
 std::optional<uint8_t> ServiceMenus::byteEntry(const QString& text) {
     long long v = 0;
     if (!parseInteger(text.trimmed(), v) || v < 0 || v > 255) {
-        dialogs_.message(QString::fromUtf8(link_texts::kFormatError));
+        dialogs_.message(QString::fromUtf8(base_texts::kFormatError));
         return std::nullopt;
     }
     return static_cast<uint8_t>(v);
@@ -25,7 +25,7 @@ std::optional<uint8_t> ServiceMenus::byteEntry(const QString& text) {
 std::optional<float> ServiceMenus::singleEntry(const QString& text) {
     double v = 0;
     if (!parseNumber(text.trimmed(), v) || !std::isfinite(static_cast<float>(v))) {
-        dialogs_.message(QString::fromUtf8(link_texts::kFormatError));
+        dialogs_.message(QString::fromUtf8(base_texts::kFormatError));
         return std::nullopt;
     }
     return static_cast<float>(v);
@@ -109,7 +109,7 @@ bool ServiceMenus::writeParameter(Parameter parameter, const QString& value, std
 std::optional<int> ServiceMenus::conditionNumber(const QString& text) {
     long long n = 0;
     if (!parseInteger(text.trimmed(), n)) {
-        dialogs_.message(QString::fromUtf8(link_texts::kFormatError));
+        dialogs_.message(QString::fromUtf8(base_texts::kFormatError));
         return std::nullopt;
     }
     if (n < 1 || n > kConditionCount) {

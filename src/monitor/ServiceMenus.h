@@ -6,7 +6,7 @@
 //
 // Nothing here talks to the controller itself: each command goes to the controller through
 // ControllerAccess, and what it brings back is shown through the dialogs when it comes.
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "LinkSettings.h"
 
+#include "base/NumberInput.h"
 #include "link/NetworkPort.h"
-#include "link/NumberInput.h"
 
 #include "LinkSettingsTexts.h"
 #include "link/AddressLimits.h"

@@ -2,7 +2,7 @@
 // The rules of the link settings window "Связь": which device record it edits, what it shows and
 // lets change, the checks of its input boxes and the store into the project model. The window only
 // mirrors LinkSettingsView and calls these operations, so every rule runs headless.
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 #include "project/Project.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The link settings windows' own texts, byte for byte as the user sees them.
+#include "base/texts.h"
 #include "link/SerialPort.h"
-#include "link/texts.h"
 #include "link/ui/texts.h"
 
 #include <QString>
@@ -9,7 +9,7 @@
 namespace vextor::link_settings_texts {
 
 // The caption of the questions and messages: the program's title.
-inline const QString kCaption = QString::fromUtf8(link_texts::kProgramTitle);
+inline const QString kCaption = QString::fromUtf8(base_texts::kProgramTitle);
 using line_control_texts::kParity;
 using line_control_texts::kSpeed;
 

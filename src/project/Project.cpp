@@ -2,7 +2,7 @@
 
 #include "ProjectFile.h"
 #include "ProjectPaths.h"
-#include "link/Cp1251.h"
+#include "base/Cp1251.h"
 #include "texts.h"
 
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "ProjectLog.h"
 #include "ProjectModel.h"
 #include "ProjectTree.h"
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "ProjectFile.h"
-#include "link/LocalPath.h"
+#include "base/LocalPath.h"
 
 #include "ProjectPaths.h"
-#include "link/Cp1251.h"
-#include "link/ReplacingFile.h"
+#include "base/Cp1251.h"
+#include "base/ReplacingFile.h"
 #include "texts.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ProjectLog.h"
 
-#include "link/NumericConversions.h"
+#include "base/NumericConversions.h"
 
 #include <QLocale>
 #include <QRegularExpression>

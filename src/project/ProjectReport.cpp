@@ -1,6 +1,7 @@
 #include "ProjectReport.h"
 
 #include "ProjectPaths.h"
+#include "link/texts.h"
 #include "texts.h"
 
 #include <QFileInfo>

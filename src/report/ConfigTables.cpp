@@ -8,7 +8,7 @@
 #include "config/GeneralTexts.h"
 #include "config/SensorsTab.h"
 #include "config/TacticFields.h"
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 #include <map>
 

@@ -4,8 +4,8 @@
 
 #include "config/ConfigFile.h"
 #include "events/EventFile.h"
-#include "link/LocalPath.h"
-#include "link/NumericConversions.h"
+#include "base/LocalPath.h"
+#include "base/NumericConversions.h"
 #include "project/ProjectPaths.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "config/ConfigDump.h"
 #include "events/EventDecoder.h"
 #include "events/EventRecord.h"
-#include "link/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -5,11 +5,11 @@
 #include "SimLine.h"
 #include "SimOptions.h"
 
+#include "base/LocalPath.h"
+#include "base/ReplacingFile.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigImage.h"
 #include "link/AddressLimits.h"
-#include "link/LocalPath.h"
-#include "link/ReplacingFile.h"
 
 #include "VextorVersion.h"
 

@@ -236,5 +236,34 @@ TEST_F(FileCommandsTest, OpeningAnEventFileShowsItInTheEventsView) {
     EXPECT_EQ(modes.size(), 1u);
 }
 
+// From the tree, the commands that load, save or read into the image wait while an operation runs on
+// the line; the comparison (it reads the open image only) and the event files go on. A command that
+// runs always asks, logs or tells something.
+TEST_F(FileCommandsTest, TreeRequestsThatTouchTheImageWaitWhileTheLineIsBusy) {
+    struct Case {
+        const char* what;
+        TreeRequest request;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"show configuration", {MenuAction::ShowConfigFile, kMasterConfig, path("нет.bin")}, true},
+        {"open configuration", {MenuAction::OpenConfigFile, kMasterConfig, {}}, true},
+        {"save configuration", {MenuAction::SaveConfigFileAs, kMasterConfig, {}}, true},
+        {"read events", {MenuAction::ReadEventsFromDevice, kMasterEvents, {}}, true},
+        {"compare", {MenuAction::CompareConfigFile, kMasterConfig, {}}, false},
+        {"open events", {MenuAction::OpenEventsFile, kMasterEvents, {}}, false},
+    };
+    for (const bool busy : {true, false}) {
+        commands.hooks.busy = [busy] { return busy; };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (busy ? ", busy" : ", idle"));
+            const auto told = dialogs.shown.size() + log.lines.size();
+            commands.treeRequest(c.request);
+            EXPECT_EQ(dialogs.shown.size() + log.lines.size() == told, busy && c.waits);
+        }
+    }
+    EXPECT_EQ(queued, 0);
+}
+
 } // namespace
 } // namespace vextor::test

@@ -2,8 +2,8 @@
 // the analog outputs that never leave the program.
 #include "config/AssignmentTab.h"
 #include "FieldTable.h"
+#include "base/UserDialogs.h"
 #include "config/TabTexts.h"
-#include "link/UserDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

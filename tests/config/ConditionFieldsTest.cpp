@@ -1,8 +1,8 @@
 // "БУ и Ф" headless: the editor's entries against the fields of the condition being edited, for a
 // kind of each shape of operands and output, both ways.
 #include "FieldTable.h"
+#include "base/UserDialogs.h"
 #include "config/ConditionsTab.h"
-#include "link/UserDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

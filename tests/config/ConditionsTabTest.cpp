@@ -1,7 +1,7 @@
 // "БУ и Ф" headless: what each kind stores, the grid texts, the layout per kind and the refusals of
 // entries that do not fit their fields.
 #include "config/ConditionsTab.h"
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

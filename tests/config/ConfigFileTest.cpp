@@ -1,6 +1,6 @@
 #include "config/ConfigFile.h"
+#include "base/NumericConversions.h"
 #include "config/ConfigLayout.h"
-#include "link/NumericConversions.h"
 #include "support/FileBytes.h"
 
 #include <QFile>

@@ -4,8 +4,8 @@
 // - apply: the row's text typed into its entry alone must change exactly its own field, the whole
 //   image compared with the one expected.
 // Each row's value differs from every other row's, so two entries bound to each other's fields fail.
+#include "base/EditField.h"
 #include "config/ConfigImage.h"
-#include "link/EditField.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QString>

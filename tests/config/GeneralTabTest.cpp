@@ -2,9 +2,9 @@
 // of Options the tab leaves alone, and the slave line's family rules.
 #include "config/GeneralTab.h"
 #include "FieldTable.h"
+#include "base/UserDialogs.h"
 #include "config/DriveControlTab.h"
 #include "config/OptionBits.h"
-#include "link/UserDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

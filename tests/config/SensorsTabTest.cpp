@@ -1,8 +1,8 @@
 // The "Датчики" tab's algorithm, headless: classes, the three-wire rule, refusals and the grid.
 #include "config/SensorsTab.h"
 #include "FieldTable.h"
+#include "base/UserDialogs.h"
 #include "config/TabTexts.h"
-#include "link/UserDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

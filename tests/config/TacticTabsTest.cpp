@@ -1,13 +1,13 @@
 // The tactic tabs' algorithms, headless: what each "Применить" stores, what it refuses and keeps,
 // which shared bits it leaves alone, and what each refresh shows.
 #include "FieldTable.h"
+#include "base/UserDialogs.h"
 #include "config/ConfigTransfer.h"
 #include "config/HeatingTab.h"
 #include "config/HotWaterTab.h"
 #include "config/ProcessTab.h"
 #include "config/RecuperationTab.h"
 #include "config/SupplyVentilationTab.h"
-#include "link/UserDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <functional>

@@ -3,6 +3,7 @@
 // an address change followed by commands to the new address, the switch to Modbus and back, and the
 // configuration and event reads.
 #include "device/DeviceConsole.h"
+#include "base/texts.h"
 #include "device/texts.h"
 #include "events/texts.h"
 #include "line/LineWorker.h"
@@ -12,7 +13,6 @@
 #include "link/FrameTap.h"
 #include "link/ModbusMaster.h"
 #include "link/ZarnetCommands.h"
-#include "link/texts.h"
 #include "sim/VirtualLine.h"
 #include "support/FileBytes.h"
 #include "support/NoPauseClock.h"
@@ -43,8 +43,8 @@ QCoreApplication& app() {
 
 using vextor::testing::readAll;
 
-const QString kOutOfRange = QString::fromUtf8(link_texts::kOutOfRange);
-const QString kInputError = QString::fromUtf8(link_texts::kInputError);
+const QString kOutOfRange = QString::fromUtf8(base_texts::kOutOfRange);
+const QString kInputError = QString::fromUtf8(base_texts::kInputError);
 
 // The application's way to the line, on a worker of the test's own: port 1 is the virtual line,
 // port 2 a device that does not exist.

@@ -1,7 +1,7 @@
 #include "events/EventReader.h"
 
+#include "base/Clock.h"
 #include "events/EventRecord.h"
-#include "link/Hooks.h"
 #include "link/TransferProgress.h"
 #include "link/ZarnetLink.h"
 #include "support/FakeSerialPort.h"

@@ -43,6 +43,7 @@ protected:
     ImageLinkBinding binding{image, link.DeviceAddress};
     NullProgress progress;
     DeviceTasks tasks{project, link, modbus, image, dialogs, progress, &log};
+    DeviceTaskHooks hooks;
     QString portPath;
 
     void start(std::vector<std::pair<sim::ControllerSettings, bool>> controllers) {
@@ -51,7 +52,8 @@ protected:
         QString error;
         ASSERT_TRUE(line.start(error)) << error.toStdString();
         portPath = line.portPath();
-        tasks.hooks.portPath = [this](int) { return portPath; };
+        hooks.portPath = [this](int) { return portPath; };
+        tasks.setHooks(hooks);
         project.activeLink = &binding;
         loadDefaultConfiguration(image);
         project.model.MasterCount = 1;
@@ -66,7 +68,7 @@ protected:
         project.MarkCode = code;
         project.repaintTree();
         project.ApplyMarkedLink();
-        tasks.startCondition();
+        tasks.startTaskTimerIfMarked();
     }
 };
 
@@ -86,13 +88,13 @@ TEST_F(TaskLoop, MarkedMasterIsIdentifiedAndThePortIsClosedAfterTheTick) {
     tasks.tick();
 
     EXPECT_TRUE(project.LinkUp);
-    EXPECT_EQ(tasks.VersionText, QStringLiteral("Vextor вер.2,03:7"));
-    EXPECT_EQ(tasks.PanelVersionText, QStringLiteral(", панель вер. 1,05"));
-    EXPECT_EQ(tasks.CfgVersionText, QStringLiteral(", конфигурация вер. 2,00"));
+    EXPECT_EQ(tasks.identity().version, QStringLiteral("Vextor вер.2,03:7"));
+    EXPECT_EQ(tasks.identity().panelVersion, QStringLiteral(", панель вер. 1,05"));
+    EXPECT_EQ(tasks.identity().cfgVersionText, QStringLiteral(", конфигурация вер. 2,00"));
     EXPECT_EQ(tasks.versionPanelText(),
               QStringLiteral("   Vextor вер.2,03:7, панель вер. 1,05, конфигурация вер. 2,00   "));
-    EXPECT_EQ(tasks.IdentAttempts, 1u);
-    EXPECT_EQ(tasks.IdentSuccesses, 1u);
+    EXPECT_EQ(tasks.identity().attempts, 1u);
+    EXPECT_EQ(tasks.identity().successes, 1u);
     // The controller's identity stays with the link for the windows that show it.
     EXPECT_EQ(link.DeviceType, 32);
     EXPECT_EQ(link.FirmwareVersion, 203);
@@ -123,7 +125,8 @@ TEST_F(TaskLoop, FirmwareAndDeviceTypeDecideWhetherTheMarkStays) {
         QString error;
         ASSERT_TRUE(own.start(error));
         portPath = own.portPath();
-        tasks.hooks.portPath = [this](int) { return portPath; };
+        hooks.portPath = [this](int) { return portPath; };
+        tasks.setHooks(hooks);
         project.model.MasterCount = 1;
         project.RebuildTree();
         dialogs.shown.clear();
@@ -150,8 +153,8 @@ TEST_F(TaskLoop, ConfigurationUpdateQuestionIsAskedOncePerRun) {
     dialogs.yesNo = {false};
     tasks.tick();
     EXPECT_EQ(dialogs.shown, QStringList{t::kAskUpdate});
-    EXPECT_TRUE(tasks.CfgUpdateDeclined);
-    EXPECT_TRUE(tasks.CfgVersionText.isEmpty());
+    EXPECT_TRUE(tasks.identity().updateDeclined);
+    EXPECT_TRUE(tasks.identity().cfgVersionText.isEmpty());
     EXPECT_TRUE(project.LinkUp);
     EXPECT_FALSE(tasks.queued(LineTask::WriteConfig));
 
@@ -160,7 +163,7 @@ TEST_F(TaskLoop, ConfigurationUpdateQuestionIsAskedOncePerRun) {
     mark(100);
     tasks.tick();
     EXPECT_TRUE(project.LinkUp);
-    EXPECT_EQ(tasks.CfgVersion, 150);
+    EXPECT_EQ(tasks.identity().cfgVersion, 150);
     EXPECT_EQ(dialogs.shown.size(), 1);
 }
 
@@ -178,7 +181,7 @@ TEST_F(TaskLoop, UpdateNeedsBothYesAnswersAndThenWritesTheConfiguration) {
     // The write marked the controller's configuration as current.
     dialogs.shown.clear();
     tasks.tick();
-    EXPECT_EQ(tasks.CfgVersion, 200);
+    EXPECT_EQ(tasks.identity().cfgVersion, 200);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -192,13 +195,13 @@ TEST_F(TaskLoop, WithoutAMarkQueuedTasksAreDiscarded) {
     cycle.run = [](LineAccess&) { return JobStep::Again; };
     JobOutcome cycleEnd = JobOutcome::Ran;
     cycle.finished = [&](JobOutcome o, const QString&) { cycleEnd = o; };
-    tasks.queue.push(std::move(cycle));
+    tasks.submit(std::move(cycle));
 
     tasks.tick();
 
-    EXPECT_TRUE(tasks.queue.empty());
+    EXPECT_TRUE(tasks.queueEmpty());
     EXPECT_EQ(cycleEnd, JobOutcome::Dropped);
-    EXPECT_EQ(tasks.IdentAttempts, 0u);
+    EXPECT_EQ(tasks.identity().attempts, 0u);
     EXPECT_FALSE(zarnetPort.isOpen());
 }
 
@@ -214,15 +217,15 @@ TEST_F(TaskLoop, APortThatCannotBeOpenedClearsTheMarkAndStopsTheTimer) {
         {kProtocolModbus, 12, QStringLiteral("Невозможно открыть порт COM12!")},
     };
     start(vextorAt(3));
-    tasks.hooks.portPath = [](int) { return QStringLiteral("/nonexistent/ttyVextor"); };
+    hooks.portPath = [](int) { return QStringLiteral("/nonexistent/ttyVextor"); };
+    tasks.setHooks(hooks);
     for (const Case& c : cases) {
         dialogs.shown.clear();
         project.model.PortNumber = c.port;
         project.model.Master.Protocol = c.protocol;
         mark(2);
-        tasks.TasksTimerStarted = false;
-        tasks.startCondition();
-        tasks.queue.clear(JobOutcome::Dropped);
+        tasks.startTaskTimerIfMarked();
+        tasks.dropAll();
         tasks.queueTask(LineTask::Reset);
 
         tasks.tick();
@@ -231,8 +234,11 @@ TEST_F(TaskLoop, APortThatCannotBeOpenedClearsTheMarkAndStopsTheTimer) {
         EXPECT_EQ(project.MarkCode, 0);
         EXPECT_FALSE(tasks.timerEnabled());
         EXPECT_TRUE(tasks.queued(LineTask::Reset)); // no task ran
-        tasks.startCondition();
-        EXPECT_FALSE(tasks.TasksTimerStarted);
+        // Without a mark the timer waits for the next one, which starts it anew.
+        tasks.startTaskTimerIfMarked();
+        EXPECT_FALSE(tasks.timerEnabled());
+        mark(2);
+        EXPECT_TRUE(tasks.timerEnabled());
     }
 }
 
@@ -289,8 +295,8 @@ TEST_F(TaskLoop, ModbusIdentificationAndSwitchBackToZarnet) {
 
     tasks.tick();
     ASSERT_TRUE(project.LinkUp);
-    EXPECT_EQ(tasks.VersionText, QStringLiteral("Vextor вер.2,01"));
-    EXPECT_EQ(tasks.PanelVersionText, QStringLiteral(" ,панель вер. 1,05"));
+    EXPECT_EQ(tasks.identity().version, QStringLiteral("Vextor вер.2,01"));
+    EXPECT_EQ(tasks.identity().panelVersion, QStringLiteral(" ,панель вер. 1,05"));
     EXPECT_FALSE(modbusPort.isOpen());
 
     tasks.queueTask(LineTask::SwitchToZarnet);
@@ -302,7 +308,7 @@ TEST_F(TaskLoop, ModbusIdentificationAndSwitchBackToZarnet) {
     project.ApplyMarkedLink();
     tasks.tick();
     EXPECT_TRUE(project.LinkUp);
-    EXPECT_EQ(tasks.VersionText, QStringLiteral("Vextor вер.2,01:3"));
+    EXPECT_EQ(tasks.identity().version, QStringLiteral("Vextor вер.2,01:3"));
 }
 
 TEST_F(TaskLoop, AFailingTaskNeverLeavesThePortOpenOrTheTimerOff) {
@@ -317,12 +323,12 @@ TEST_F(TaskLoop, AFailingTaskNeverLeavesThePortOpenOrTheTimerOff) {
     clock.turn = TaskTurn::ReadClock;
     clock.run = [](LineAccess&) -> JobStep { throw std::runtime_error("reply does not parse"); };
     clock.finished = record;
-    tasks.queue.push(std::move(clock));
+    tasks.submit(std::move(clock));
     TickJob delay;
     delay.turn = TaskTurn::ReadReplyDelay;
     delay.run = [](LineAccess&) -> JobStep { throw 42; };
     delay.finished = record;
-    tasks.queue.push(std::move(delay));
+    tasks.submit(std::move(delay));
     tasks.queueTask(LineTask::ReadEvents, {}, record);
 
     tasks.tick();
@@ -333,7 +339,7 @@ TEST_F(TaskLoop, AFailingTaskNeverLeavesThePortOpenOrTheTimerOff) {
     EXPECT_EQ(ends[0], std::make_pair(JobOutcome::Failed, QStringLiteral("reply does not parse")));
     EXPECT_EQ(ends[1], std::make_pair(JobOutcome::Failed, QStringLiteral("неизвестная ошибка")));
     EXPECT_EQ(ends[2].first, JobOutcome::Ran); // the event read reported its own failure
-    EXPECT_TRUE(tasks.queue.empty());
+    EXPECT_TRUE(tasks.queueEmpty());
     EXPECT_FALSE(zarnetPort.isOpen());
     EXPECT_TRUE(tasks.timerEnabled());
 }
@@ -346,7 +352,8 @@ TEST_F(TaskLoop, EventReadFillsTheFileShowsItAndLogsIt) {
     const QString path = dir.filePath(QStringLiteral("events.blb"));
     project.model.Master.EventsFile = path;
     QString shown;
-    tasks.hooks.eventsRead = [&](const QString& p) { shown = p; };
+    hooks.eventsRead = [&](const QString& p) { shown = p; };
+    tasks.setHooks(hooks);
     mark(2);
     tasks.queueTask(LineTask::ReadEvents);
 
@@ -375,7 +382,7 @@ TEST_F(TaskLoop, JobsQueuedForOneTickRunInTheOrderOfTheirTurns) {
             ran << name;
             return JobStep::Done;
         };
-        tasks.queue.push(std::move(j));
+        tasks.submit(std::move(j));
     };
     tasks.queueTask(LineTask::SwitchToModbus);
     tasks.queueTask(LineTask::WriteConfig);
@@ -394,7 +401,7 @@ TEST_F(TaskLoop, JobsQueuedForOneTickRunInTheOrderOfTheirTurns) {
                                           QStringLiteral("Конфигурация записана!"),
                                           QStringLiteral("     Переход выполнен!     "),
                                           QStringLiteral("     Сброс выполнен!     ")}));
-    EXPECT_TRUE(tasks.queue.empty());
+    EXPECT_TRUE(tasks.queueEmpty());
 }
 
 // The window's busy state follows the line's word, except an idle the line told before it had taken
@@ -441,9 +448,12 @@ TEST(ModbusIdentification, TakesTheVersionsOnlyFromAReplyWithAllThreeRegisters) 
         {"another device type",
          {0x02, 0x03, 0x06, 0x00, 0x21, 0x00, 0xCA, 0x00, 0x69},
          true,
-         QStringLiteral("old")},
-        {"two registers only", {0x02, 0x03, 0x04, 0x00, 0x20, 0x00, 0xCA}, false, QStringLiteral("old")},
-        {"exception reply", {0x02, 0x83, 0x02}, false, QStringLiteral("old")},
+         QStringLiteral("Vextor вер.2,01")},
+        {"two registers only",
+         {0x02, 0x03, 0x04, 0x00, 0x20, 0x00, 0xCA},
+         false,
+         QStringLiteral("Vextor вер.2,01")},
+        {"exception reply", {0x02, 0x83, 0x02}, false, QStringLiteral("Vextor вер.2,01")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -452,23 +462,27 @@ TEST(ModbusIdentification, TakesTheVersionsOnlyFromAReplyWithAllThreeRegisters) 
         project.model.ActiveModbusAddress = 2;
         testing::FakeSerialPort port{PortRole::Modbus};
         port.open(QStringLiteral("COM1"), {});
-        testing::Bytes reply = c.reply;
-        const uint16_t crc = ModbusCrc16(reply.data(), reply.size());
-        reply.push_back(static_cast<uint8_t>(crc));
-        reply.push_back(static_cast<uint8_t>(crc >> 8));
-        port.replies = {reply};
+        const auto withCrc = [](testing::Bytes reply) {
+            const uint16_t crc = ModbusCrc16(reply.data(), reply.size());
+            reply.push_back(static_cast<uint8_t>(crc));
+            reply.push_back(static_cast<uint8_t>(crc >> 8));
+            return reply;
+        };
+        // An earlier identification found firmware 2,01; a reply that is not taken keeps it.
+        port.replies = {withCrc({0x02, 0x03, 0x06, 0x00, 0x20, 0x00, 0xC9, 0x00, 0x69}), withCrc(c.reply)};
         ZarnetLink link;
         ModbusMaster modbus{&port};
         ConfigImage image;
         NullProgress progress;
         DeviceTasks tasks{project, link, modbus, image, dialogs, progress};
-        tasks.VersionText = QStringLiteral("old");
+        tasks.identifyModbus();
+        ASSERT_EQ(tasks.identity().version, QStringLiteral("Vextor вер.2,01"));
 
         tasks.identifyModbus();
 
         EXPECT_EQ(project.LinkUp, c.linkUp);
-        EXPECT_EQ(tasks.IdentSuccesses, c.linkUp ? 1u : 0u);
-        EXPECT_EQ(tasks.VersionText, c.version);
+        EXPECT_EQ(tasks.identity().successes, c.linkUp ? 2u : 1u);
+        EXPECT_EQ(tasks.identity().version, c.version);
     }
 }
 

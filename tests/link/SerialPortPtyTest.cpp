@@ -1,6 +1,6 @@
 // The serial layer on real pseudo-terminals: time-outs, partial frames, and a Modbus peer that
 // nobody here wrote.
-#include "link/Hooks.h"
+#include "base/Clock.h"
 #include "link/ModbusMaster.h"
 #include "link/PosixSerialPort.h"
 #include "link/ZarnetCommands.h"

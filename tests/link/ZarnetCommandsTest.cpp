@@ -1,5 +1,5 @@
 #include "link/ZarnetCommands.h"
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 #include "support/FakeSerialPort.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"

@@ -3,7 +3,7 @@
 #include "monitor/ui/ChartSettingsWindow.h"
 #include "support/ScriptedDialogs.h"
 
-#include "link/NumericConversions.h"
+#include "base/NumericConversions.h"
 
 #include <QApplication>
 #include <QCheckBox>

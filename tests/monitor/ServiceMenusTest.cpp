@@ -5,8 +5,8 @@
 #include "sim/SimHarness.h"
 #include "support/ScriptedDialogs.h"
 
+#include "base/NumericConversions.h"
 #include "config/ConfigImage.h"
-#include "link/NumericConversions.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
+#include "base/UserDialogs.h"
 #include "config/ConfigFile.h"
-#include "link/UserDialogs.h"
 #include "project/Project.h"
 #include "support/ScriptedDialogs.h"
 

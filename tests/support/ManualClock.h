@@ -1,7 +1,7 @@
 #pragma once
 // A clock for unit tests: sleeps only advance a counter and are recorded, so paced transfers run
 // at once and their pauses can be asserted.
-#include "link/Hooks.h"
+#include "base/Clock.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // A clock for tests of the line thread: the pauses between requests pass at once, time itself is
 // real (the serial port's time-outs run on it). It keeps no state, so the line thread and the test
 // thread may both use it.
-#include "link/Hooks.h"
+#include "base/Clock.h"
 
 namespace vextor::testing {
 

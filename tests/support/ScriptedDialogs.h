@@ -1,6 +1,6 @@
 #pragma once
 // The tests' answer to the user-dialogs seam.
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 #include <deque>
 #include <optional>

@@ -2,8 +2,8 @@
 // "Обмен": the frames the line sends and receives, newest at the bottom, as the line tells them.
 // The table is a view over a bounded ring (FrameTableModel); "Пауза" stops taking new frames in,
 // "Очистить" empties the table, "Сохранить..." writes the frames as the lines of vextorctl --trace.
+#include "base/UserDialogs.h"
 #include "link/FrameTableModel.h"
-#include "link/UserDialogs.h"
 
 #include <QTimer>
 #include <QWidget>

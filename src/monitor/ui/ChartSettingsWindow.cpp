@@ -2,9 +2,9 @@
 
 #include "ChartSettingsTexts.h"
 #include "EntryKeyFilter.h"
-#include "link/NumericConversions.h"
-#include "link/UserDialogs.h"
-#include "link/ui/WidgetFields.h"
+#include "base/NumericConversions.h"
+#include "base/UserDialogs.h"
+#include "base/ui/WidgetFields.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,6 +1,6 @@
 #include "MonitorWindow.h"
 
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 #include "monitor/texts.h"
 #include "texts.h"
 

@@ -6,7 +6,7 @@
 
 #include "config/ConfigFile.h"
 #include "line/LineSession.h"
-#include "link/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 #include "link/SerialPort.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The "Датчики", "A In/Out" and "D In/Out" tabs as the engineer uses them: clicks on the grids,
 // the kind choice, the entries and the buttons.
+#include "base/UserDialogs.h"
 #include "config/TabTexts.h"
 #include "config/ui/assignment/AssignmentPage.h"
 #include "config/ui/sensors/SensorsPage.h"
-#include "link/UserDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // The month grid and the condition editor as the engineer uses them: clicks on days, the header,
 // the kind list, the entries and "Применить".
+#include "base/UserDialogs.h"
 #include "config/CalendarTab.h"
 #include "config/ui/calendar/CalendarPage.h"
 #include "config/ui/calendar/MonthGrid.h"
 #include "config/ui/conditions/ConditionsPage.h"
 #include "config/ui/general/GeneralPage.h"
-#include "link/UserDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 // The tactic tabs as the engineer uses them: they show the image, take edits into it through
 // "Применить", follow their own refreshes only, and switch "Применить" off while a transfer runs;
 // and the configuration window as built, every tab in its place.
+#include "base/UserDialogs.h"
 #include "config/ui/ConfigWindow.h"
 #include "config/ui/ConfigWindowFactory.h"
 #include "config/ui/assignment/AssignmentPage.h"
@@ -15,7 +16,6 @@
 #include "config/ui/sensors/SensorsPage.h"
 #include "config/ui/texts.h"
 #include "config/ui/ventilation/SupplyVentilationPage.h"
-#include "link/UserDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAbstractButton>

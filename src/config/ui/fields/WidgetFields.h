@@ -1,3 +1,3 @@
 #pragma once
-// The widgets behind the field seams live with the link's widgets, where every window can reach them.
-#include "link/ui/WidgetFields.h"
+// The widgets behind the field seams live on the floor under every window (base/ui).
+#include "base/ui/WidgetFields.h"

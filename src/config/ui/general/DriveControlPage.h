@@ -1,9 +1,9 @@
 #pragma once
 // The tab "ДУ приводов ": the full, minimum and backlash times of the two actuators and the
 // discrete-control flags, bound to the headless DriveControlTab over ConfigImage.
+#include "base/EditField.h"
 #include "config/ConfigObserver.h"
 #include "config/DriveControlTab.h"
-#include "link/EditField.h"
 
 #include <QWidget>
 #include <array>

@@ -1,6 +1,6 @@
 // Replacing a file on disk: the old file survives every failure, and the temporary is plainly ours
 // and never piles up.
-#include "link/ReplacingFile.h"
+#include "base/ReplacingFile.h"
 #include "support/FileBytes.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // File and port names keep their bytes through the program, UTF-8 or not.
-#include "link/LocalPath.h"
+#include "base/LocalPath.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "link/NumericConversions.h"
-#include "link/UserDialogs.h"
+#include "base/NumericConversions.h"
+#include "base/UserDialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 // The whole-number input box of the link and service windows.
-#include "link/UserDialogs.h"
+#include "base/UserDialogs.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // The widgets behind the tabs' field seams. Programmatic changes run under a QSignalBlocker: a
 // refresh from the image must not look like the engineer's own edit.
-#include "link/EditField.h"
+#include "base/EditField.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

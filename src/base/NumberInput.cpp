@@ -4,7 +4,7 @@
 
 namespace vextor {
 
-namespace t = link_texts;
+namespace t = base_texts;
 
 std::optional<int> askWholeNumber(UserDialogs& dialogs, const QString& prompt, int current, int min,
                                   int max) {

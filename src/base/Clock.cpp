@@ -1,4 +1,4 @@
-#include "Hooks.h"
+#include "Clock.h"
 
 #include <chrono>
 #include <thread>
