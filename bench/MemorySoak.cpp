@@ -1,7 +1,9 @@
 // The desktop program left running for a shift: the demo project with its master marked, the live
 // monitor running and the traffic window open, as an engineer leaves them. Prints the resident memory
 // at the start and then at every interval, so a slow growth shows as a climbing column.
-//   vextor-memsoak [--minutes N] [--every M]     (defaults: 120 minutes, a line every 10)
+//   vextor-memsoak [--minutes N] [--every M] [--no-traffic]   (defaults: 120 minutes, a line every 10)
+// Beside the resident set it prints the bytes malloc holds in use: a resident set that climbs while
+// those stay flat is the heap's fragmentation, not something the program keeps.
 // The windows are driven through their menu entries and buttons by the texts the user sees, so the
 // run takes the same paths a click does.
 #include "app/DemoProject.h"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -49,20 +52,27 @@ bool press(const QString& text) {
     return false;
 }
 
+double heapInUseMiB() {
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
 void usage() {
-    std::fprintf(stderr, "usage: vextor-memsoak [--minutes N] [--every M]\n");
+    std::fprintf(stderr, "usage: vextor-memsoak [--minutes N] [--every M] [--no-traffic]\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     int minutes = 120, every = 10;
+    bool traffic = true;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--minutes") == 0 && hasValue)
             minutes = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--every") == 0 && hasValue)
             every = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--no-traffic") == 0)
+            traffic = false;
         else {
             usage();
             return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
@@ -95,39 +105,41 @@ int main(int argc, char** argv) {
     QObject::connect(&driver, &QTimer::timeout, [&] {
         static const QString steps[] = {QStringLiteral("Визуализация"), QStringLiteral("Старт"),
                                         QStringLiteral("Обмен")};
-        if (step < 3 && press(steps[step])) {
+        const int last = traffic ? 3 : 2;
+        if (step < last && press(steps[step])) {
             if (step == 1)
                 for (QCheckBox* box : main.findChildren<QCheckBox*>())
                     if (box->isVisible() && box->isEnabled() && !box->isChecked())
                         box->click();
             ++step;
         }
-        if (step == 3)
+        if (step == last)
             driver.stop();
     });
     driver.start(1000);
 
     QElapsedTimer clock;
     clock.start();
-    std::printf("minute  resident MiB\n");
+    const int steps = traffic ? 3 : 2;
+    std::printf("minute  resident MiB  heap in use MiB\n");
     std::fflush(stdout);
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         const qint64 minute = (clock.elapsed() + 30000) / 60000;
-        if (step < 3) {
+        if (step < steps) {
             std::fprintf(stderr, "vextor-memsoak: the monitor or the traffic window did not open\n");
             QApplication::exit(1);
             return;
         }
-        std::printf("%6lld  %.1f\n", static_cast<long long>(minute), residentMiB());
+        std::printf("%6lld  %12.1f  %15.1f\n", static_cast<long long>(minute), residentMiB(), heapInUseMiB());
         std::fflush(stdout);
         if (minute >= minutes)
             QApplication::quit();
     });
     sampler.start(every * 60000);
     QTimer::singleShot(30000, [&] {
-        if (step == 3) {
-            std::printf("%6s  %.1f\n", "0.5", residentMiB());
+        if (step == steps) {
+            std::printf("%6s  %12.1f  %15.1f\n", "0.5", residentMiB(), heapInUseMiB());
             std::fflush(stdout);
         }
     });

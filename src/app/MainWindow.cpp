@@ -46,7 +46,6 @@ namespace {
 
 constexpr int kRefreshMs = 1000;
 constexpr int kAboutMs = 3000;
-constexpr int kMinTreeWidth = 230;
 constexpr int kMinWorkingAreaWidth = 400;
 // The working area the configuration window's pages are laid out for (a 1024 px screen gives it
 // this much); the tree panel grows for long names only beyond it.
@@ -471,18 +470,6 @@ QString MainWindow::formIniPath() const {
     const QString dir =
         options_.settingsDir.isEmpty() ? QFileInfo(userSettingsPath()).absolutePath() : options_.settingsDir;
     return QDir(dir).filePath(kFormIniName);
-}
-
-FormGeometry MainWindow::currentGeometry() const {
-    return geometryOf(*this, *sideSplitter_, *logSplitter_);
-}
-
-FormGeometry MainWindow::firstStartGeometry() const {
-    return vextor::firstStartGeometry(screen());
-}
-
-void MainWindow::applyGeometry(const FormGeometry& stored) {
-    vextor::applyGeometry(*this, *sideSplitter_, *logSplitter_, stored, kMinTreeWidth);
 }
 
 bool MainWindow::openDemoProject(const QString& projectPath) {

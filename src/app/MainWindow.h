@@ -16,6 +16,7 @@
 #include "MonitorMode.h"
 #include "StatusStrip.h"
 #include "TreePanel.h"
+#include "WindowGeometry.h"
 #include "WorkingArea.h"
 #include "app/FileCommands.h"
 #include "base/NumericConversions.h"
@@ -156,10 +157,13 @@ public:
     QWidget* filterBox() const { return filter_; }
     QList<QAction*> projectCommands() const { return projectReplacing_; }
 
-    FormGeometry currentGeometry() const;
-    void applyGeometry(const FormGeometry& g);
+    static constexpr int kMinTreeWidth = 230;
+    FormGeometry currentGeometry() const { return geometryOf(*this, *sideSplitter_, *logSplitter_); }
+    void applyGeometry(const FormGeometry& g) {
+        vextor::applyGeometry(*this, *sideSplitter_, *logSplitter_, g, kMinTreeWidth);
+    }
     // Where the window opens when no Form.ini remembers a place.
-    FormGeometry firstStartGeometry() const;
+    FormGeometry firstStartGeometry() const { return vextor::firstStartGeometry(screen()); }
     QString formIniPath() const;
     // Colors.ini beside Form.ini, or the defaults.
     monitor::ChartSettings chartSettings() { return monitor_->chartSettings(); }
