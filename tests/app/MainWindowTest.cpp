@@ -183,6 +183,25 @@ TEST_F(MainWindowTest, BuildsOnlyItsFrameAtStartAndEachWindowOnceOnFirstUse) {
     EXPECT_TRUE(window->linkWindow()->isVisible());
 }
 
+// A monitor left running for a shift: each series holds at most a quarter more than the axis shows,
+// and the axis follows the newest point.
+TEST_F(MainWindowTest, TheChartKeepsAboutAScreenOfPointsHoweverLongTheRun) {
+    create();
+    window->refresh();
+    monitor::MonitorWindow* mon = window->monitorWindow();
+    constexpr int kTicks = 5000;
+    for (int x = 0; x < kTicks; ++x) {
+        monitor::ChartPoint point;
+        point.x = x;
+        point.y[1] = static_cast<float>(x % 100);
+        mon->addPoints({point});
+        ASSERT_LE(mon->series(1)->count(), monitor::MonitorWindow::kShownPoints * 5 / 4) << x;
+    }
+    EXPECT_GE(mon->series(1)->count(), monitor::MonitorWindow::kShownPoints);
+    EXPECT_EQ(mon->series(1)->at(mon->series(1)->count() - 1).x(), kTicks - 1);
+    EXPECT_EQ(mon->timeAxis()->max(), kTicks - 1);
+}
+
 TEST_F(MainWindowTest, ModeButtonsTakeEffectAtTheNextRefresh) {
     create();
     window->refresh();

@@ -73,9 +73,14 @@ public:
     QLabel* recordingLabel() const { return recordingLabel_; }
     const std::array<QString, kSeriesCount>& seriesTitles() const { return titles_; }
 
-    // The chart keeps this many points of each series; the time axis shows the last 1000.
-    static constexpr int kKeptPoints = 2000;
+    // The time axis shows the last 1000 points, and the chart keeps no more than those: a series
+    // is cut back to them once it holds a quarter more, so a monitor left running for a shift
+    // reaches its full size within its first 1250 cycles and stays there.
     static constexpr int kShownPoints = 1000;
+    static constexpr int kKeptPoints = kShownPoints;
+
+    // The chart's points of one or more ticks (what every tick of a running monitor brings).
+    void addPoints(const std::vector<ChartPoint>& points);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -123,7 +128,6 @@ private:
     void startClicked();
     void showView();
     void showRunning(bool running);
-    void addPoints(const std::vector<ChartPoint>& points);
     void followTime();
     void toggleRecording();
     void saveChartImage();
